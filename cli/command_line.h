@@ -1,0 +1,30 @@
+#pragma once
+
+#include "conversion/listing_settings.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace octavel::cli {
+
+struct ConvertCommand {
+    std::string sourceName;
+    std::string targetName;
+    ListingSettings settings;
+};
+struct HelpCommand {};
+struct VersionCommand {};
+struct UsageError {
+    std::string problem;
+};
+
+using Command = std::variant<ConvertCommand, HelpCommand, VersionCommand, UsageError>;
+
+// Reads the arguments after the program name.
+Command parseCommandLine(std::span<const std::string_view> arguments);
+
+std::string helpText();
+
+} // namespace octavel::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <system_error>
+
+namespace octavel {
+
+struct ReadResult {
+    std::size_t bytes = 0; // 0 with no error means the end of the source
+    std::error_code error;
+};
+
+// Where the listing's bytes come from: a file, standard input, or a test's memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Reads up to buffer.size() bytes; may return fewer before the end.
+    virtual ReadResult read(std::span<std::uint8_t> buffer) = 0;
+};
+
+// Where the listing goes. A write either takes every byte or fails.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual std::error_code write(std::span<const char> bytes) = 0;
+};
+
+} // namespace octavel

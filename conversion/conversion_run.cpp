@@ -1,0 +1,88 @@
+#include "conversion_run.h"
+
+#include "listing_writer.h"
+#include "messages.h"
+#include "same_file.h"
+#include "source_file.h"
+#include "target_file.h"
+
+#include <unistd.h>
+
+namespace octavel {
+
+namespace {
+
+using Result = ConversionOutcome::Result;
+
+ConversionOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
+{
+    return {result, std::string(message), bytesListed};
+}
+
+bool isStandardStream(const std::string& name, DashName dashName)
+{
+    return dashName == DashName::MeansStandardStream && name == "-";
+}
+
+std::optional<FileIdentity> identity(const std::string& name, DashName dashName, int streamFd)
+{
+    return isStandardStream(name, dashName) ? identityOfDescriptor(streamFd) : identityOfName(name);
+}
+
+bool namesSameFile(const std::string& sourceName, const std::string& targetName, DashName dashName)
+{
+    if (sourceName == targetName && !isStandardStream(sourceName, dashName)) {
+        return true;
+    }
+    return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
+                                identity(targetName, dashName, STDOUT_FILENO));
+}
+
+} // namespace
+
+ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
+                                const ListingSettings& settings, DashName dashName)
+{
+    if (sourceName.empty()) {
+        return outcome(Result::Refused, messages::kNoSource);
+    }
+    if (targetName.empty()) {
+        return outcome(Result::Refused, messages::kNoTarget);
+    }
+    if (namesSameFile(sourceName, targetName, dashName)) {
+        return outcome(Result::Refused, messages::kSameFile);
+    }
+
+    // The source is opened first, so that a missing source never creates a target.
+    Opened<FileDescriptor> source =
+        isStandardStream(sourceName, dashName)
+            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO, FileDescriptor::Ownership::Borrowed), {}}
+            : openSourceFile(sourceName);
+    if (!source.file) {
+        return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));
+    }
+    Opened<TargetFile> target = isStandardStream(targetName, dashName)
+                                    ? Opened<TargetFile>{TargetFile::standardOutput(), {}}
+                                    : TargetFile::open(targetName);
+    if (!target.file) {
+        return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
+    }
+
+    DescriptorSource reader(source.file->get());
+    const ListingWriteResult written = writeListing(reader, target.file->sink(), settings);
+    switch (written.failure) {
+    case ListingWriteResult::Failure::Read:
+        return outcome(Result::Failed, messages::sourceNotRead(sourceName, written.error));
+    case ListingWriteResult::Failure::Write:
+        return outcome(Result::Failed, messages::targetNotWritten(targetName, written.error));
+    case ListingWriteResult::Failure::None:
+        break;
+    }
+    source.file->close();
+    if (const std::error_code error = target.file->commit()) {
+        return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
+    }
+    return outcome(Result::Done, messages::kDone, written.bytesListed);
+}
+
+} // namespace octavel

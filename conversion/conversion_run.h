@@ -1,0 +1,37 @@
+#pragma once
+
+#include "listing_settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace octavel {
+
+// How the caller should show an outcome: a warning carries the exclamation icon and the
+// program's title, an information the information icon and an empty title.
+enum class MessageKind { Warning, Information };
+
+struct ConversionOutcome {
+    enum class Result { Refused, Failed, Done };
+
+    Result result;
+    std::string message;
+    std::uint64_t bytesListed = 0;
+
+    [[nodiscard]] MessageKind messageKind() const
+    {
+        return result == Result::Done ? MessageKind::Information : MessageKind::Warning;
+    }
+};
+
+// Whether the name "-" is a file of that name or the process's standard input and output,
+// as command-line users expect.
+enum class DashName { IsFileName, MeansStandardStream };
+
+// Checks the two names, then writes the listing of the source into the target. Nothing of
+// an existing target changes unless the whole listing was written.
+ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
+                                const ListingSettings& settings,
+                                DashName dashName = DashName::IsFileName);
+
+} // namespace octavel

@@ -1,0 +1,116 @@
+#include "listing_formatter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace octavel {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+char* append(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+} // namespace
+
+ListingFormatter::ListingFormatter(const ListingSettings& settings)
+    : bytesPerLine_(settings.BytePerLine), entrySize_(1 + settings.WertePrefix.size() + 2),
+      entryStride_(entrySize_ <= 8 ? 8 : entrySize_ <= 16 ? 16 : entrySize_),
+      entries_(256 * entryStride_), firstLineStart_(settings.ZeilenPrefix),
+      lineBreak_(settings.LastPrefix + std::string(kLineEnd) + settings.ZeilenPrefix),
+      shuffler_(LineShuffler::create(settings))
+{
+    static_assert(kSlack >= LineShuffler::kSlack);
+    for (std::size_t value = 0; value < 256; ++value) {
+        char* entry = entries_.data() + value * entryStride_;
+        entry[0] = ',';
+        std::memcpy(entry + 1, settings.WertePrefix.data(), settings.WertePrefix.size());
+        entry[entrySize_ - 2] = kHexDigits[value >> 4];
+        entry[entrySize_ - 1] = kHexDigits[value & 15];
+    }
+}
+
+std::size_t ListingFormatter::maxFormattedSize(std::size_t byteCount) const
+{
+    const std::size_t lineStarts = byteCount / bytesPerLine_ + 1;
+    const std::size_t lineStartSize = std::max(firstLineStart_.size(), lineBreak_.size());
+    return byteCount * entrySize_ + lineStarts * lineStartSize;
+}
+
+// A fixed-width copy compiles to one or two stores, which is what makes the common
+// settings fast; the bytes it copies past the entry are overwritten by the next one. The
+// members are copied to locals because the stores through `out` could alias them, which
+// would chain every iteration to the one before.
+template <std::size_t CopyWidth>
+char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const
+{
+    const char* const entries = entries_.data();
+    const std::size_t size = entrySize_;
+    const std::size_t stride = CopyWidth == 0 ? entryStride_ : CopyWidth;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* entry = entries + bytes[i] * stride;
+        if constexpr (CopyWidth == 0) {
+            std::memcpy(out, entry, size);
+        } else {
+            std::memcpy(out, entry, CopyWidth);
+        }
+        out += size;
+    }
+    return out;
+}
+
+char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
+{
+    const std::uint8_t* next = bytes.data();
+    std::size_t remaining = bytes.size();
+    while (remaining > 0) {
+        if (column_ == 0 && started_ && shuffler_ && remaining >= bytesPerLine_) {
+            const std::size_t lines = remaining / bytesPerLine_;
+            out = shuffler_->formatLines(next, lines, out);
+            next += lines * bytesPerLine_;
+            remaining -= lines * bytesPerLine_;
+            continue;
+        }
+        if (column_ == 0) {
+            out = append(out, started_ ? std::string_view(lineBreak_) : firstLineStart_);
+            started_ = true;
+            // The first value of a line has no comma in front of it.
+            const char* entry = entries_.data() + *next * entryStride_;
+            out = append(out, std::string_view(entry + 1, entrySize_ - 1));
+            ++next;
+            --remaining;
+            column_ = 1;
+        }
+        const std::size_t run = std::min(bytesPerLine_ - column_, remaining);
+        switch (entryStride_) {
+        case 8:
+            out = formatValues<8>(next, run, out);
+            break;
+        case 16:
+            out = formatValues<16>(next, run, out);
+            break;
+        default:
+            out = formatValues<0>(next, run, out);
+            break;
+        }
+        next += run;
+        remaining -= run;
+        column_ += run;
+        if (column_ == bytesPerLine_) {
+            column_ = 0;
+        }
+    }
+    return out;
+}
+
+std::string_view ListingFormatter::closingText() const
+{
+    return started_ ? kLineEnd : std::string_view();
+}
+
+} // namespace octavel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "line_shuffler.h"
+#include "listing_settings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace octavel {
+
+// Turns bytes into listing text, block by block, without needing to know which block is the
+// last: the separator in front of a value is written when that value arrives, so the final
+// value never gets one. A block may end anywhere, even in the middle of a line.
+class ListingFormatter {
+public:
+    // Room past the end of the formatted text that format() may scribble on.
+    static constexpr std::size_t kSlack = 16;
+
+    explicit ListingFormatter(const ListingSettings& settings);
+
+    // The most text format() can produce for this many bytes, slack not included.
+    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+
+    // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) +
+    // kSlack bytes of room, and returns the end of what it wrote.
+    char* format(std::span<const std::uint8_t> bytes, char* out);
+
+    // The text that ends the listing: the final line end, or nothing for an empty source.
+    [[nodiscard]] std::string_view closingText() const;
+
+private:
+    template <std::size_t CopyWidth>
+    char* formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const;
+
+    std::size_t bytesPerLine_;
+    std::size_t entrySize_; // "," + value prefix + two digits
+    std::size_t entryStride_;
+    std::vector<char> entries_; // 256 entries, entryStride_ apart
+    std::string firstLineStart_;
+    std::string lineBreak_; // suffix, CR LF, line prefix
+    std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
+    std::size_t column_ = 0;
+    bool started_ = false;
+};
+
+} // namespace octavel

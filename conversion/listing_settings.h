@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace octavel {
+
+// The four values that shape a listing. The field names are the ones the window exposes to the
+// settings dialog, hence the mix of German and English. A default-made record holds the
+// start-up values.
+struct ListingSettings {
+    std::uint8_t BytePerLine = 16;
+    std::string ZeilenPrefix;       // written at the start of every line
+    std::string WertePrefix = "0x"; // written in front of every value
+    std::string LastPrefix = ",";   // after the last value of every line but the final one
+
+    friend bool operator==(const ListingSettings&, const ListingSettings&) = default;
+};
+
+// What every start of the program begins with.
+ListingSettings startupSettings();
+
+// What the settings dialog's Reset offers: like start-up, but the line-end suffix is ";".
+ListingSettings resetSettings();
+
+// Whether a listing may have this many values per line: 8, 16 or 32.
+bool isValidBytePerLine(int valuesPerLine);
+
+} // namespace octavel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "byte_stream.h"
+#include "listing_settings.h"
+
+#include <cstdint>
+#include <system_error>
+
+namespace octavel {
+
+struct ListingWriteResult {
+    enum class Failure { None, Read, Write };
+
+    std::uint64_t bytesListed = 0;
+    Failure failure = Failure::None;
+    std::error_code error;
+};
+
+// Streams the listing of everything `source` holds into `sink`, in large blocks, so that
+// memory use stays the same whatever the size of the source.
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingSettings& settings);
+
+} // namespace octavel

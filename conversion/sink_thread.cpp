@@ -1,0 +1,72 @@
+#include "sink_thread.h"
+
+namespace octavel {
+
+SinkThread::SinkThread(ByteSink& sink, std::size_t bufferSize)
+    : sink_(sink), bufferSize_(bufferSize),
+      buffers_{std::make_unique_for_overwrite<char[]>(bufferSize),
+               std::make_unique_for_overwrite<char[]>(bufferSize)},
+      writer_([this] { writeQueuedBlocks(); })
+{
+}
+
+SinkThread::~SinkThread()
+{
+    finish();
+}
+
+std::span<char> SinkThread::acquire()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_[current_]; });
+    return {buffers_[current_].get(), bufferSize_};
+}
+
+std::error_code SinkThread::submit(std::size_t size)
+{
+    const std::lock_guard lock(mutex_);
+    if (error_) {
+        return error_;
+    }
+    busy_[current_] = true;
+    queue_.push_back({current_, size});
+    current_ = 1 - current_;
+    changed_.notify_all();
+    return {};
+}
+
+std::error_code SinkThread::finish()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+        changed_.notify_all();
+    }
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+    return error_;
+}
+
+void SinkThread::writeQueuedBlocks()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !queue_.empty() || finishing_; });
+        if (queue_.empty()) {
+            return;
+        }
+        const Block block = queue_.front();
+        queue_.pop_front();
+        if (!error_) {
+            lock.unlock();
+            const std::error_code error = sink_.write({buffers_[block.buffer].get(), block.size});
+            lock.lock();
+            error_ = error;
+        }
+        busy_[block.buffer] = false;
+        changed_.notify_all();
+    }
+}
+
+} // namespace octavel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "file_descriptor.h"
+
+#include <string>
+
+namespace octavel {
+
+// Opens a file to read its bytes from the start. A directory is refused here, with the
+// system's own reason, rather than at the first read.
+Opened<FileDescriptor> openSourceFile(const std::string& name);
+
+} // namespace octavel
