@@ -17,7 +17,8 @@ void formatBlock(benchmark::State& state, const octavel::ListingSettings& settin
         byte = static_cast<std::uint8_t>(generator());
     }
     octavel::ListingFormatter formatter(settings);
-    std::vector<char> text(formatter.maxFormattedSize(blockSize) + octavel::ListingFormatter::kSlack);
+    std::vector<char> text(formatter.maxFormattedSize(blockSize) +
+                           octavel::ListingFormatter::kSlack);
     for (auto _ : state) {
         char* end = formatter.format(bytes, text.data());
         benchmark::DoNotOptimize(end);

@@ -78,8 +78,8 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             }
             const std::optional<std::uint8_t> count = parseBytePerLine(*text);
             if (!count) {
-                return UsageError{"values per line must be 8, 16 or 32, not '" + std::string(*text) +
-                                  "'"};
+                return UsageError{"values per line must be 8, 16 or 32, not '" +
+                                  std::string(*text) + "'"};
             }
             convert.settings.BytePerLine = *count;
             continue;

@@ -56,7 +56,9 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
     // The source is opened first, so that a missing source never creates a target.
     Opened<FileDescriptor> source =
         isStandardStream(sourceName, dashName)
-            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO, FileDescriptor::Ownership::Borrowed), {}}
+            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
+                                                    FileDescriptor::Ownership::Borrowed),
+                                     {}}
             : openSourceFile(sourceName);
     if (!source.file) {
         return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));

@@ -57,8 +57,7 @@ private:
 };
 
 // A file that was opened, or the system's reason why not.
-template <typename File>
-struct [[nodiscard]] Opened {
+template <typename File> struct [[nodiscard]] Opened {
     std::optional<File> file;
     std::error_code error;
 };

@@ -57,12 +57,14 @@ LineShuffler::LineShuffler(const ListingSettings& settings) : bytesPerLine_(sett
     const std::vector<LinePlace> places = lineTemplate(settings);
     lineSize_ = places.size();
     for (std::size_t start = 0; start < lineSize_; start += 16) {
-        const auto end = places.begin() + static_cast<std::ptrdiff_t>(std::min(start + 16, lineSize_));
+        const auto end =
+            places.begin() + static_cast<std::ptrdiff_t>(std::min(start + 16, lineSize_));
         const auto first = places.begin() + static_cast<std::ptrdiff_t>(start);
         Chunk chunk{};
-        chunk.digitOffset = std::min_element(first, end, [](const LinePlace& a, const LinePlace& b) {
-                                return a.digit < b.digit;
-                            })->digit;
+        chunk.digitOffset =
+            std::min_element(first, end, [](const LinePlace& a, const LinePlace& b) {
+                return a.digit < b.digit;
+            })->digit;
         if (chunk.digitOffset == SIZE_MAX) {
             chunk.digitOffset = 0;
         }
@@ -86,7 +88,8 @@ std::unique_ptr<LineShuffler> LineShuffler::create(const ListingSettings& settin
 {
     const std::size_t lineSize = settings.LastPrefix.size() + 2 + settings.ZeilenPrefix.size() +
                                  settings.BytePerLine * (settings.WertePrefix.size() + 3);
-    if (!__builtin_cpu_supports("ssse3") || lineSize > kMaxLineSize || settings.BytePerLine % 8 != 0) {
+    if (!__builtin_cpu_supports("ssse3") || lineSize > kMaxLineSize ||
+        settings.BytePerLine % 8 != 0) {
         return nullptr;
     }
     return std::make_unique<LineShuffler>(settings);
@@ -108,7 +111,8 @@ OCTAVEL_SSSE3 void makeDigits(const std::uint8_t* bytes, std::size_t count, char
             _mm_shuffle_epi8(hexDigits, _mm_and_si128(_mm_srli_epi16(values, 4), lowNibble));
         const __m128i low = _mm_shuffle_epi8(hexDigits, _mm_and_si128(values, lowNibble));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 2 * i), _mm_unpacklo_epi8(high, low));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 2 * i + 16), _mm_unpackhi_epi8(high, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(digits + 2 * i + 16),
+                         _mm_unpackhi_epi8(high, low));
     }
 }
 
@@ -128,12 +132,12 @@ OCTAVEL_SSSE3 char* LineShuffler::formatLines(const std::uint8_t* bytes, std::si
         for (std::size_t line = 0; line < lines; ++line) {
             char* at = out;
             for (const Chunk& chunk : chunks_) {
-                const __m128i source =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineDigits + chunk.digitOffset));
+                const __m128i source = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(lineDigits + chunk.digitOffset));
                 const __m128i placed = _mm_shuffle_epi8(
                     source, _mm_load_si128(reinterpret_cast<const __m128i*>(chunk.shuffle)));
-                const __m128i text =
-                    _mm_or_si128(placed, _mm_load_si128(reinterpret_cast<const __m128i*>(chunk.fixed)));
+                const __m128i text = _mm_or_si128(
+                    placed, _mm_load_si128(reinterpret_cast<const __m128i*>(chunk.fixed)));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(at), text);
                 at += 16;
             }

@@ -20,7 +20,9 @@ char* append(char* out, std::string_view text)
 
 ListingFormatter::ListingFormatter(const ListingSettings& settings)
     : bytesPerLine_(settings.BytePerLine), entrySize_(1 + settings.WertePrefix.size() + 2),
-      entryStride_(entrySize_ <= 8 ? 8 : entrySize_ <= 16 ? 16 : entrySize_),
+      entryStride_(entrySize_ <= 8    ? 8
+                   : entrySize_ <= 16 ? 16
+                                      : entrySize_),
       entries_(256 * entryStride_), firstLineStart_(settings.ZeilenPrefix),
       lineBreak_(settings.LastPrefix + std::string(kLineEnd) + settings.ZeilenPrefix),
       shuffler_(LineShuffler::create(settings))

@@ -41,7 +41,7 @@ private:
     std::size_t entryStride_;
     std::vector<char> entries_; // 256 entries, entryStride_ apart
     std::string firstLineStart_;
-    std::string lineBreak_; // suffix, CR LF, line prefix
+    std::string lineBreak_;                  // suffix, CR LF, line prefix
     std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
     std::size_t column_ = 0;
     bool started_ = false;

@@ -10,9 +10,9 @@ namespace octavel {
 
 namespace {
 
-constexpr std::size_t kReadBlock = 128 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{128} * 1024;
 // Long prefixes shrink the read block so that the text buffer stays near this size.
-constexpr std::size_t kTextBudget = 1024 * 1024;
+constexpr std::size_t kTextBudget = std::size_t{1024} * 1024;
 
 std::size_t readBlockFor(const ListingFormatter& formatter)
 {

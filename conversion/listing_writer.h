@@ -18,6 +18,7 @@ struct ListingWriteResult {
 
 // Streams the listing of everything `source` holds into `sink`, in large blocks, so that
 // memory use stays the same whatever the size of the source.
-ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingSettings& settings);
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink,
+                                const ListingSettings& settings);
 
 } // namespace octavel

@@ -3,9 +3,9 @@
 namespace octavel {
 
 SinkThread::SinkThread(ByteSink& sink, std::size_t bufferSize)
-    : sink_(sink), bufferSize_(bufferSize),
-      buffers_{std::make_unique_for_overwrite<char[]>(bufferSize),
-               std::make_unique_for_overwrite<char[]>(bufferSize)},
+    : sink_(sink),
+      bufferSize_(bufferSize), buffers_{std::make_unique_for_overwrite<char[]>(bufferSize),
+                                        std::make_unique_for_overwrite<char[]>(bufferSize)},
       writer_([this] { writeQueuedBlocks(); })
 {
 }

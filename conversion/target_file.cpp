@@ -50,7 +50,11 @@ std::error_code followLinks(std::string& path)
             return std::make_error_code(std::errc::filename_too_long);
         }
         const std::string linkText(link.data(), static_cast<std::size_t>(length));
-        path = linkText.starts_with('/') ? linkText : directoryOf(path) + "/" + linkText;
+        if (linkText.starts_with('/')) {
+            path = linkText;
+        } else {
+            path = directoryOf(path).append("/").append(linkText);
+        }
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
@@ -80,8 +84,9 @@ Opened<TemporaryFile> createTemporaryBeside(const std::string& path, std::option
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string temporaryPath = prefix + randomSuffix();
         // 0666 lets the umask decide for a new target, as for any file the user creates.
-        FileDescriptor fd(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666),
-                          FileDescriptor::Ownership::Owned);
+        FileDescriptor fd(
+            ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666),
+            FileDescriptor::Ownership::Owned);
         if (!fd.isOpen()) {
             if (errno == EEXIST) {
                 continue;
@@ -158,7 +163,7 @@ Opened<TargetFile> TargetFile::open(const std::string& name)
 
 TargetFile TargetFile::standardOutput()
 {
-    return TargetFile(FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {});
+    return {FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {}};
 }
 
 std::error_code TargetFile::commit()

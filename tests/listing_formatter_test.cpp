@@ -19,9 +19,11 @@ std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings
     for (std::size_t start = 0; start < bytes.size(); start += blockSize) {
         const std::span<const std::uint8_t> block =
             std::span(bytes).subspan(start, std::min(blockSize, bytes.size() - start));
-        std::vector<char> buffer(formatter.maxFormattedSize(block.size()) + ListingFormatter::kSlack);
+        std::vector<char> buffer(formatter.maxFormattedSize(block.size()) +
+                                 ListingFormatter::kSlack);
         const char* end = formatter.format(block, buffer.data());
-        EXPECT_LE(static_cast<std::size_t>(end - buffer.data()), formatter.maxFormattedSize(block.size()));
+        EXPECT_LE(static_cast<std::size_t>(end - buffer.data()),
+                  formatter.maxFormattedSize(block.size()));
         text.append(static_cast<const char*>(buffer.data()), end);
     }
     text += formatter.closingText();
@@ -59,7 +61,8 @@ TEST(ListingFormatter, WritesTheWorkedExamples)
     };
     for (const auto& example : cases) {
         EXPECT_EQ(format(example.bytes, example.settings), example.listing)
-            << example.bytes.size() << " bytes, " << int(example.settings.BytePerLine) << " per line";
+            << example.bytes.size() << " bytes, " << int(example.settings.BytePerLine)
+            << " per line";
     }
 }
 

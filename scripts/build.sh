@@ -1,0 +1,33 @@
+# Sourced by run.sh and test.sh: installs what Octavel needs from Debian, then configures and
+# builds it in build/.
+set -euo pipefail
+
+octavel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+octavel_build="$octavel_root/build"
+
+# Debian 12 packages for building, testing and running Octavel.
+octavel_packages=(g++ make cmake libgtest-dev)
+
+install_missing_packages() {
+    local missing=() package
+    for package in "${octavel_packages[@]}"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Octavel needs packages that are not installed. Run this, then try again:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]} ..." >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+}
+
+build_octavel() {
+    install_missing_packages
+    cmake -S "$octavel_root" -B "$octavel_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$octavel_build" --parallel "$(nproc)"
+}

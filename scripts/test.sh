@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite (but for the slow tests: ctest -L slow).
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+build_octavel
+ctest --test-dir "$octavel_build" --output-on-failure --label-exclude slow --parallel "$(nproc)"
