@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "conversion/conversion_run.h"
+#include "program_info.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,5 @@
 #include "cli_runner.h"
+#include "program_info.h"
 #include "reference_listing.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,17 @@
+#include "program_info.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <csignal>
+
+int main(int argc, char* argv[])
+{
+    // A target that is a pipe whose reader went away must fail the run, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(OCTAVEL_VERSION));
+    octavel::ui::Form1 window;
+    window.show();
+    return QApplication::exec();
+}

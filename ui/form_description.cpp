@@ -1,0 +1,61 @@
+#include "form_description.h"
+
+#include "file_name_field.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace octavel::ui {
+
+namespace {
+
+QWidget* createControl(ControlKind kind, const QString& text, QWidget* parent)
+{
+    switch (kind) {
+    case ControlKind::Label:
+        return new QLabel(text, parent);
+    case ControlKind::Frame:
+        return new QGroupBox(text, parent);
+    case ControlKind::TextBox:
+        return new QLineEdit(text, parent);
+    case ControlKind::FileNameBox:
+        return new FileNameField(text, parent);
+    case ControlKind::CommandButton:
+        return new QPushButton(text, parent);
+    case ControlKind::OptionButton:
+        return new QRadioButton(text, parent);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void makeFixedForm(QWidget* form, int widthTwips, int heightTwips)
+{
+    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    form->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void buildControls(QWidget* form, std::span<const ControlDescription> controls)
+{
+    for (const ControlDescription& description : controls) {
+        const QString parentName = QString::fromLatin1(description.parent);
+        QWidget* parent = parentName == form->objectName() ? form : form->findChild<QWidget*>(parentName);
+        Q_ASSERT(parent);
+        QWidget* widget = createControl(description.kind, QString::fromUtf8(description.text), parent);
+        widget->setObjectName(QString::fromLatin1(description.name));
+        widget->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
+                            twipsToPixels(description.width), twipsToPixels(description.height));
+        if (description.accessibleName) {
+            widget->setAccessibleName(QString::fromUtf8(description.accessibleName));
+        } else if (auto* frame = qobject_cast<QGroupBox*>(parent); frame && qobject_cast<QLineEdit*>(widget)) {
+            widget->setAccessibleName(frame->title().simplified());
+        }
+    }
+}
+
+} // namespace octavel::ui

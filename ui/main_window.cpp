@@ -1,0 +1,128 @@
+#include "main_window.h"
+
+#include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "form_description.h"
+#include "program_info.h"
+#include "qt_file_dialog.h"
+#include "qt_message_presenter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace octavel::ui {
+
+namespace {
+
+using Kind = ControlKind;
+
+constexpr ControlDescription kControls[] = {
+    {"Label1", Kind::Label, "Form1", "Octavel: jede Datei als Hex-Listing", 1080, 120, 2655, 255},
+    {"Frame1", Kind::Frame, "Form1", "Open File", 120, 360, 4455, 975},
+    {"Load", Kind::FileNameBox, "Frame1", "Load File", 120, 360, 3135, 285},
+    {"Command3", Kind::CommandButton, "Frame1", "Load", 3480, 240, 855, 615},
+    {"Frame2", Kind::Frame, "Form1", "Save  File", 120, 1560, 4455, 975},
+    {"Save", Kind::FileNameBox, "Frame2", "Save File As", 120, 480, 3135, 285},
+    {"Command4", Kind::CommandButton, "Frame2", "Save As", 3480, 240, 855, 615},
+    {"Command1", Kind::CommandButton, "Form1", "Start", 120, 2760, 1335, 375},
+    {"Command5", Kind::CommandButton, "Form1", "Setup", 1680, 2760, 1335, 375},
+    {"Command2", Kind::CommandButton, "Form1", "Ende", 3240, 2760, 1335, 375},
+};
+constexpr const char* kTabOrder[] = {"Command1", "Command2", "Load", "Save", "Command3", "Command4", "Command5"};
+constexpr int kWidth = 4665;
+constexpr int kHeight = 3210;
+
+const QString kAllFilesFilter = QStringLiteral("Alle Dateien (*.*)|*.*");
+
+std::string localName(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+Form1::Services qtServices(QWidget* form)
+{
+    return {std::make_unique<QtFileDialog>(form), std::make_unique<QtFileDialog>(form),
+            std::make_unique<QtMessagePresenter>(form)};
+}
+
+} // namespace
+
+Form1::Form1() : Form1(Services{})
+{
+    services_ = qtServices(this);
+}
+
+Form1::Form1(Services services) : services_(std::move(services))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(OCTAVEL_PROGRAM_NAME));
+    makeFixedForm(this, kWidth, kHeight);
+    buildControls(this, kControls);
+    for (std::size_t i = 1; i < std::size(kTabOrder); ++i) {
+        setTabOrder(control<QWidget>(this, kTabOrder[i - 1]), control<QWidget>(this, kTabOrder[i]));
+    }
+    Load = control<QLineEdit>(this, "Load");
+    Save = control<QLineEdit>(this, "Save");
+    Command1 = control<QPushButton>(this, "Command1");
+
+    connect(Load, &QLineEdit::textChanged, this, [this](const QString& text) { QuellDatei = text; });
+    connect(Save, &QLineEdit::textChanged, this, [this](const QString& text) { ZielDatei = text; });
+    connect(Command1, &QPushButton::clicked, this, &Form1::startConversion);
+    connect(control<QPushButton>(this, "Command2"), &QPushButton::clicked, this, &QWidget::close);
+    connect(control<QPushButton>(this, "Command3"), &QPushButton::clicked, this, &Form1::chooseSource);
+    connect(control<QPushButton>(this, "Command4"), &QPushButton::clicked, this, &Form1::chooseTarget);
+    connect(control<QPushButton>(this, "Command5"), &QPushButton::clicked, this, &Form1::openSetup);
+    load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::load()
+{
+    Load->setText(QString());
+    Save->setText(QString());
+    settings_ = startupSettings();
+    Command1->setFocus();
+}
+
+void Form1::chooseSource()
+{
+    FileDialog& dialog = *services_.openDialog;
+    dialog.setFilter(kAllFilesFilter);
+    dialog.setFilterIndex(1);
+    dialog.setFileName(QuellDatei); // opens there, and a cancel keeps it
+    dialog.showOpen();
+    QuellDatei = dialog.fileName();
+    Load->setText(QuellDatei);
+}
+
+void Form1::chooseTarget()
+{
+    FileDialog& dialog = *services_.saveDialog;
+    dialog.setFilter(kAllFilesFilter);
+    dialog.setFilterIndex(1);
+    dialog.setFileName(ZielDatei);
+    dialog.showSave();
+    ZielDatei = dialog.fileName();
+    if (QFileInfo(ZielDatei).isFile()) {
+        services_.messages->show(QString::fromUtf8(messages::kTargetExists.data(),
+                                                   static_cast<qsizetype>(messages::kTargetExists.size())),
+                                 MessageKind::Warning);
+    }
+    Save->setText(ZielDatei);
+}
+
+void Form1::startConversion()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ConversionOutcome outcome = runConversion(localName(QuellDatei), localName(ZielDatei), settings_);
+    QApplication::restoreOverrideCursor();
+    services_.messages->show(QString::fromStdString(outcome.message), outcome.messageKind());
+}
+
+void Form1::openSetup() {}
+
+} // namespace octavel::ui
