@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+
 #include <csignal>
 
 int main(int argc, char* argv[])

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds Octavel and shows what it does: the listing of the first bytes of a program.
+# Builds Octavel and starts its window.
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 build_octavel >/dev/null
-sample="$octavel_build/sample.bin"
-head -c 48 "$octavel_build/cli/octavel-cli" >"$sample"
-echo "octavel-cli $sample -" >&2
-"$octavel_build/cli/octavel-cli" "$sample" -
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to show Octavel's window on. Without one, try the command line:" >&2
+    echo "  $octavel_build/cli/octavel-cli --help" >&2
+    exit 1
+fi
+exec "$octavel_build/app/octavel" "$@"

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace octavel::ui {
 
 namespace {
@@ -44,15 +46,24 @@ void buildControls(QWidget* form, std::span<const ControlDescription> controls)
 {
     for (const ControlDescription& description : controls) {
         const QString parentName = QString::fromLatin1(description.parent);
-        QWidget* parent = parentName == form->objectName() ? form : form->findChild<QWidget*>(parentName);
+        QWidget* parent =
+            parentName == form->objectName() ? form : form->findChild<QWidget*>(parentName);
         Q_ASSERT(parent);
-        QWidget* widget = createControl(description.kind, QString::fromUtf8(description.text), parent);
+        QWidget* widget =
+            createControl(description.kind, QString::fromUtf8(description.text), parent);
         widget->setObjectName(QString::fromLatin1(description.name));
         widget->setGeometry(twipsToPixels(description.left), twipsToPixels(description.top),
                             twipsToPixels(description.width), twipsToPixels(description.height));
+        // Fonts differ from desktop to desktop; a label may grow to show its whole text.
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label && label->sizeHint().width() > label->width()) {
+            label->resize(std::min(label->sizeHint().width(), parent->width() - label->x()),
+                          label->height());
+        }
         if (description.accessibleName) {
             widget->setAccessibleName(QString::fromUtf8(description.accessibleName));
-        } else if (auto* frame = qobject_cast<QGroupBox*>(parent); frame && qobject_cast<QLineEdit*>(widget)) {
+        } else if (auto* frame = qobject_cast<QGroupBox*>(parent);
+                   frame && qobject_cast<QLineEdit*>(widget)) {
             widget->setAccessibleName(frame->title().simplified());
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+
 #include <span>
 
 namespace octavel::ui {
@@ -35,8 +36,7 @@ void makeFixedForm(QWidget* form, int widthTwips, int heightTwips);
 void buildControls(QWidget* form, std::span<const ControlDescription> controls);
 
 // Finds a control that buildControls() made.
-template <typename Control>
-Control* control(const QWidget* form, const char* name)
+template <typename Control> Control* control(const QWidget* form, const char* name)
 {
     auto* found = form->findChild<Control*>(QString::fromLatin1(name));
     Q_ASSERT(found);

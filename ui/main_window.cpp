@@ -6,6 +6,7 @@
 #include "program_info.h"
 #include "qt_file_dialog.h"
 #include "qt_message_presenter.h"
+#include "settings_dialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,7 +21,7 @@ namespace {
 using Kind = ControlKind;
 
 constexpr ControlDescription kControls[] = {
-    {"Label1", Kind::Label, "Form1", "Octavel: jede Datei als Hex-Listing", 1080, 120, 2655, 255},
+    {"Label1", Kind::Label, "Form1", "Bytes als Hex-Listing", 1080, 120, 2655, 255},
     {"Frame1", Kind::Frame, "Form1", "Open File", 120, 360, 4455, 975},
     {"Load", Kind::FileNameBox, "Frame1", "Load File", 120, 360, 3135, 285},
     {"Command3", Kind::CommandButton, "Frame1", "Load", 3480, 240, 855, 615},
@@ -31,7 +32,8 @@ constexpr ControlDescription kControls[] = {
     {"Command5", Kind::CommandButton, "Form1", "Setup", 1680, 2760, 1335, 375},
     {"Command2", Kind::CommandButton, "Form1", "Ende", 3240, 2760, 1335, 375},
 };
-constexpr const char* kTabOrder[] = {"Command1", "Command2", "Load", "Save", "Command3", "Command4", "Command5"};
+constexpr const char* kTabOrder[] = {"Command1", "Command2", "Load",    "Save",
+                                     "Command3", "Command4", "Command5"};
 constexpr int kWidth = 4665;
 constexpr int kHeight = 3210;
 
@@ -68,12 +70,15 @@ Form1::Form1(Services services) : services_(std::move(services))
     Save = control<QLineEdit>(this, "Save");
     Command1 = control<QPushButton>(this, "Command1");
 
-    connect(Load, &QLineEdit::textChanged, this, [this](const QString& text) { QuellDatei = text; });
+    connect(Load, &QLineEdit::textChanged, this,
+            [this](const QString& text) { QuellDatei = text; });
     connect(Save, &QLineEdit::textChanged, this, [this](const QString& text) { ZielDatei = text; });
     connect(Command1, &QPushButton::clicked, this, &Form1::startConversion);
     connect(control<QPushButton>(this, "Command2"), &QPushButton::clicked, this, &QWidget::close);
-    connect(control<QPushButton>(this, "Command3"), &QPushButton::clicked, this, &Form1::chooseSource);
-    connect(control<QPushButton>(this, "Command4"), &QPushButton::clicked, this, &Form1::chooseTarget);
+    connect(control<QPushButton>(this, "Command3"), &QPushButton::clicked, this,
+            &Form1::chooseSource);
+    connect(control<QPushButton>(this, "Command4"), &QPushButton::clicked, this,
+            &Form1::chooseTarget);
     connect(control<QPushButton>(this, "Command5"), &QPushButton::clicked, this, &Form1::openSetup);
     load();
 }
@@ -108,9 +113,10 @@ void Form1::chooseTarget()
     dialog.showSave();
     ZielDatei = dialog.fileName();
     if (QFileInfo(ZielDatei).isFile()) {
-        services_.messages->show(QString::fromUtf8(messages::kTargetExists.data(),
-                                                   static_cast<qsizetype>(messages::kTargetExists.size())),
-                                 MessageKind::Warning);
+        services_.messages->show(
+            QString::fromUtf8(messages::kTargetExists.data(),
+                              static_cast<qsizetype>(messages::kTargetExists.size())),
+            MessageKind::Warning);
     }
     Save->setText(ZielDatei);
 }
@@ -118,11 +124,20 @@ void Form1::chooseTarget()
 void Form1::startConversion()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ConversionOutcome outcome = runConversion(localName(QuellDatei), localName(ZielDatei), settings_);
+    const ConversionOutcome outcome =
+        runConversion(localName(QuellDatei), localName(ZielDatei), settings_);
     QApplication::restoreOverrideCursor();
     services_.messages->show(QString::fromStdString(outcome.message), outcome.messageKind());
 }
 
-void Form1::openSetup() {}
+void Form1::openSetup()
+{
+    // Made afresh for every Setup, so edits that were not taken over are never seen again.
+    Form2 dialog(settings_, this);
+    // The close box and Escape discard every edit, Reset included.
+    if (dialog.exec() == QDialog::Accepted) {
+        settings_ = dialog.settingsFromControls(settings_);
+    }
+}
 
 } // namespace octavel::ui

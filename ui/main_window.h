@@ -5,6 +5,7 @@
 #include "message_presenter.h"
 
 #include <QWidget>
+
 #include <memory>
 
 class QLineEdit;

@@ -10,8 +10,8 @@ void QtMessagePresenter::show(const QString& text, MessageKind kind)
 {
     const bool warning = kind == MessageKind::Warning;
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
-                    warning ? QStringLiteral(OCTAVEL_PROGRAM_NAME) : QString(), text, QMessageBox::Ok,
-                    parent_);
+                    warning ? QStringLiteral(OCTAVEL_PROGRAM_NAME) : QString(), text,
+                    QMessageBox::Ok, parent_);
     box.exec();
 }
 

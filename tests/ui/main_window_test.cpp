@@ -1,0 +1,283 @@
+#include "../reference_listing.h"
+#include "../temporary_directory.h"
+#include "fake_services.h"
+#include "ui/main_window.h"
+#include "ui/qt_file_dialog.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+using namespace octavel;
+using testing::FakeFileDialog;
+using testing::RecordingPresenter;
+using testing::ShownMessage;
+
+namespace {
+
+const QString kAllFiles = QStringLiteral("Alle Dateien (*.*)|*.*");
+
+// A Form1 with fakes for its dialogs and boxes, and handles on what the tests press.
+struct Window {
+    Window()
+    {
+        auto open = std::make_unique<FakeFileDialog>();
+        auto save = std::make_unique<FakeFileDialog>();
+        auto presenter = std::make_unique<RecordingPresenter>();
+        openDialog = open.get();
+        saveDialog = save.get();
+        messages = presenter.get();
+        form = std::make_unique<ui::Form1>(
+            ui::Form1::Services{std::move(open), std::move(save), std::move(presenter)});
+    }
+    template <typename Control> Control* find(const char* name) const
+    {
+        return form->findChild<Control*>(QString::fromLatin1(name));
+    }
+    void click(const char* button) const
+    {
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+    }
+    void type(const char* field, const QString& text) const
+    {
+        QTest::keyClicks(find<QLineEdit>(field), text);
+    }
+
+    FakeFileDialog* openDialog;
+    FakeFileDialog* saveDialog;
+    RecordingPresenter* messages;
+    std::unique_ptr<ui::Form1> form;
+};
+
+QString fileIn(const octavel::testing::TemporaryDirectory& directory, const char* name)
+{
+    return QString::fromStdString(directory.file(name));
+}
+
+// Runs `check` on the modal box or dialog as soon as it is up, then the event loop goes on.
+template <typename Widget, typename Check> void whenModalShows(Check check)
+{
+    QTimer::singleShot(0, [check] {
+        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        QVERIFY(widget);
+        check(widget);
+    });
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyAndRefusesTheFirstStart()
+    {
+        Window window;
+        QCOMPARE(window.find<QLineEdit>("Load")->text(), QString());
+        QCOMPARE(window.find<QLineEdit>("Save")->text(), QString());
+        QCOMPARE(window.form->settings(), startupSettings());
+        window.click("Command1");
+        QCOMPARE(window.messages->shown, (std::vector<ShownMessage>{{"Keine Quell Datei angegeben",
+                                                                     MessageKind::Warning}}));
+    }
+
+    void refusesInOrder()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        Window window;
+        window.type("Save", fileIn(directory, "target.txt"));
+        window.click("Command1");
+        window.find<QLineEdit>("Save")->clear();
+        window.type("Load", fileIn(directory, "source.bin"));
+        window.click("Command1");
+        window.type("Save", fileIn(directory, "source.bin"));
+        window.click("Command1");
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{
+                     {"Keine Quell Datei angegeben", MessageKind::Warning},
+                     {"Keine Ziel Datei angegeben", MessageKind::Warning},
+                     {"Quell und Ziel Datei identisch", MessageKind::Warning},
+                 }));
+        QCOMPARE(directory.names(), std::vector<std::string>{});
+    }
+
+    void convertsTypedNames()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"),
+                                    octavel::testing::countingBytes(40));
+        Window window;
+        window.type("Load", fileIn(directory, "source.bin"));
+        window.type("Save", fileIn(directory, "target.txt"));
+        window.click("Command1");
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{{"Fertig!", MessageKind::Information}}));
+        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")),
+                 octavel::testing::referenceListing(octavel::testing::countingBytes(40),
+                                                    startupSettings()));
+        QVERIFY(window.saveDialog->shows.isEmpty()); // typing gives no existence warning
+    }
+
+    void choosesNamesThroughTheFileDialogs()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"), "MZ");
+        Window window;
+        window.openDialog->answer(fileIn(directory, "source.bin"));
+        window.click("Command3");
+        QCOMPARE(window.openDialog->shows, QStringList({"open", kAllFiles, "1", ""}));
+        QCOMPARE(window.find<QLineEdit>("Load")->text(), fileIn(directory, "source.bin"));
+
+        // A cancelled dialog, opened at the typed name, keeps it.
+        window.type("Save", fileIn(directory, "typed.txt"));
+        window.saveDialog->cancel();
+        window.click("Command4");
+        QCOMPARE(window.saveDialog->shows,
+                 QStringList({"save", kAllFiles, "1", fileIn(directory, "typed.txt")}));
+        QCOMPARE(window.find<QLineEdit>("Save")->text(), fileIn(directory, "typed.txt"));
+        QVERIFY(window.messages->shown.empty());
+
+        window.click("Command1");
+        QCOMPARE(window.messages->shown.back(),
+                 (ShownMessage{"Fertig!", MessageKind::Information}));
+        QCOMPARE(octavel::testing::readFile(directory.file("typed.txt")),
+                 std::string("0x4D,0x5A\r\n"));
+    }
+
+    void warnsOnlyOfAnExistingFile()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file(".hidden"), "old");
+        std::filesystem::create_directory(directory.file("folder"));
+        Window window;
+        for (const char* name : {"new.txt", "folder", ".hidden"}) {
+            window.saveDialog->answer(fileIn(directory, name));
+            window.click("Command4");
+            QCOMPARE(window.find<QLineEdit>("Save")->text(), fileIn(directory, name));
+        }
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{{"File ist schon vorhanden", MessageKind::Warning}}));
+    }
+
+    void takesADroppedFile()
+    {
+        Window window;
+        auto* field = window.find<QLineEdit>("Save");
+        field->setText(QStringLiteral("old"));
+        QMimeData data;
+        data.setUrls({QUrl(QStringLiteral("file:///tmp/with%20space.bin"))});
+        const QPoint middle = field->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QCOMPARE(field->text(), QStringLiteral("/tmp/with space.bin"));
+
+        // What a dropped file name feeds is the name Start converts.
+        window.find<QLineEdit>("Load")->setText(QStringLiteral("/tmp/with space.bin"));
+        window.click("Command1");
+        QCOMPARE(window.messages->shown.back().text,
+                 QStringLiteral("Quell und Ziel Datei identisch"));
+    }
+
+    void focusesStartAndTabsInOrder()
+    {
+        Window window;
+        window.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order, QStringList({"Command1", "Command2", "Load", "Save", "Command3", "Command4",
+                                     "Command5", "Command1"}));
+    }
+
+    void isAFixedWindowOfItsSize()
+    {
+        Window window;
+        window.form->show();
+        QCOMPARE(window.form->windowTitle(), QStringLiteral("Octavel"));
+        QCOMPARE(window.form->size(), QSize(311, 214));
+        QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
+        const Qt::WindowFlags flags = window.form->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+    }
+
+    void namesEveryControlForScreenReaders()
+    {
+        Window window;
+        const auto name = [&](const char* control) {
+            return QAccessible::queryAccessibleInterface(window.find<QWidget>(control))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(name("Load"), QStringLiteral("Open File"));
+        QCOMPARE(name("Save"), QStringLiteral("Save File"));
+        QCOMPARE(name("Command4"), QStringLiteral("Save As"));
+        QCOMPARE(name("Command2"), QStringLiteral("Ende"));
+    }
+
+    void endeClosesTheWindowWithoutAQuestion()
+    {
+        Window window;
+        window.form->show();
+        window.click("Command2");
+        QVERIFY(!window.form->isVisible());
+        QVERIFY(window.messages->shown.empty());
+    }
+
+    void showsRealMessageBoxes()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"), "MZ");
+        ui::Form1 form;
+        form.show();
+        QStringList seen;
+        const auto record = [&seen](QMessageBox* box) {
+            seen << box->text() << box->windowTitle() << QString::number(box->icon());
+            box->button(QMessageBox::Ok)->click();
+        };
+        whenModalShows<QMessageBox>(record);
+        QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        form.findChild<QLineEdit*>("Load")->setText(fileIn(directory, "source.bin"));
+        form.findChild<QLineEdit*>("Save")->setText(fileIn(directory, "target.txt"));
+        whenModalShows<QMessageBox>(record);
+        QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QCOMPARE(seen, QStringList({"Keine Quell Datei angegeben", "Octavel",
+                                    QString::number(QMessageBox::Warning), "Fertig!", "",
+                                    QString::number(QMessageBox::Information)}));
+    }
+
+    // The all-files filter shows as the program words it, but lets every file through.
+    void offersAllFilesInTheRealDialog()
+    {
+        QCOMPARE(ui::qtNameFilters(kAllFiles), QStringList({"Alle Dateien (*.*) (*)"}));
+        QWidget parent;
+        ui::QtFileDialog dialog(&parent);
+        dialog.setFilter(kAllFiles);
+        dialog.setFileName(QStringLiteral("/tmp/kept.txt"));
+        QString shownFilter;
+        whenModalShows<QFileDialog>([&shownFilter](QFileDialog* fileDialog) {
+            shownFilter =
+                fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            fileDialog->reject();
+        });
+        dialog.showSave();
+        QCOMPARE(shownFilter, QStringLiteral("Alle Dateien (*.*)"));
+        QCOMPARE(dialog.fileName(), QStringLiteral("/tmp/kept.txt"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

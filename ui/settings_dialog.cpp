@@ -1,0 +1,115 @@
+#include "settings_dialog.h"
+
+#include "form_description.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace octavel::ui {
+
+namespace {
+
+using Kind = ControlKind;
+
+constexpr ControlDescription kControls[] = {
+    {"Frame1", Kind::Frame, "Form2", "Bytes pro Zeile", 120, 0, 1455, 2175},
+    {"Option1", Kind::OptionButton, "Frame1", "", 240, 360, 255, 255, "8 Bytes"},
+    {"Label1", Kind::Label, "Frame1", "8 Bytes", 600, 360, 735, 255},
+    {"Option2", Kind::OptionButton, "Frame1", "", 240, 960, 255, 255, "16 Bytes"},
+    {"Label2", Kind::Label, "Frame1", "16 Bytes", 600, 960, 735, 255},
+    {"Option3", Kind::OptionButton, "Frame1", "", 240, 1560, 255, 255, "32 Bytes"},
+    {"Label3", Kind::Label, "Frame1", "32 Bytes", 600, 1560, 735, 255},
+    {"Frame2", Kind::Frame, "Form2", "Zeilen Prefix", 1800, 120, 2055, 615},
+    {"Text1", Kind::TextBox, "Frame2", "Text1", 120, 240, 1815, 285},
+    {"Frame3", Kind::Frame, "Form2", "Werte Prefix", 1800, 840, 2055, 615},
+    {"Text2", Kind::TextBox, "Frame3", "Text2", 120, 240, 1815, 285},
+    {"Frame4", Kind::Frame, "Form2", "Zeilenend Suffix", 1800, 1560, 2055, 615},
+    {"Text3", Kind::TextBox, "Frame4", "Text3", 120, 240, 1815, 285},
+    {"Command2", Kind::CommandButton, "Form2", "Reset", 120, 2400, 1455, 375},
+    {"Command1", Kind::CommandButton, "Form2", "OK", 2400, 2400, 1455, 375},
+};
+constexpr const char* kTabOrder[] = {"Option1", "Option2",  "Option3",  "Text1",
+                                     "Text2",   "Command1", "Command2", "Text3"};
+constexpr int kWidth = 3930;
+constexpr int kHeight = 2970;
+
+} // namespace
+
+Form2::Form2(const ListingSettings& current, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Config"));
+    makeFixedForm(this, kWidth, kHeight);
+    buildControls(this, kControls);
+    for (std::size_t i = 1; i < std::size(kTabOrder); ++i) {
+        setTabOrder(control<QWidget>(this, kTabOrder[i - 1]), control<QWidget>(this, kTabOrder[i]));
+    }
+    Option1 = control<QRadioButton>(this, "Option1");
+    Option2 = control<QRadioButton>(this, "Option2");
+    Option3 = control<QRadioButton>(this, "Option3");
+    Text1 = control<QLineEdit>(this, "Text1");
+    Text2 = control<QLineEdit>(this, "Text2");
+    Text3 = control<QLineEdit>(this, "Text3");
+
+    for (QRadioButton* option : {Option1, Option2, Option3}) {
+        option->installEventFilter(this);
+    }
+
+    auto* ok = control<QPushButton>(this, "Command1");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(control<QPushButton>(this, "Command2"), &QPushButton::clicked, this,
+            [this] { showSettings(resetSettings()); });
+    showSettings(current);
+}
+
+// Tabbing into the option group lands on the selected option, as on every desktop.
+bool Form2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* option = qobject_cast<QRadioButton*>(watched);
+        if (option && !option->isChecked() &&
+            (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            for (QRadioButton* selected : {Option1, Option2, Option3}) {
+                if (selected->isChecked()) {
+                    selected->setFocus(reason);
+                }
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form2::showSettings(const ListingSettings& settings)
+{
+    Text1->setText(QString::fromStdString(settings.ZeilenPrefix));
+    Text2->setText(QString::fromStdString(settings.WertePrefix));
+    Text3->setText(QString::fromStdString(settings.LastPrefix));
+    QRadioButton* chosen = settings.BytePerLine == 8    ? Option1
+                           : settings.BytePerLine == 32 ? Option3
+                                                        : Option2;
+    chosen->setChecked(true);
+}
+
+ListingSettings Form2::settingsFromControls(const ListingSettings& current) const
+{
+    ListingSettings settings = current;
+    settings.ZeilenPrefix = Text1->text().toStdString();
+    settings.WertePrefix = Text2->text().toStdString();
+    settings.LastPrefix = Text3->text().toStdString();
+    if (Option1->isChecked()) {
+        settings.BytePerLine = 8;
+    }
+    if (Option2->isChecked()) {
+        settings.BytePerLine = 16;
+    }
+    if (Option3->isChecked()) {
+        settings.BytePerLine = 32;
+    }
+    return settings;
+}
+
+} // namespace octavel::ui
