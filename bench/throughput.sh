@@ -29,9 +29,9 @@ seconds() { # command... -> elapsed seconds on stdout
 run_octavel() { "$cli" "$work/source.bin" "$work/listing.txt"; }
 run_xxd() { xxd -i "$work/source.bin" >"$work/xxd.txt"; }
 run_dd() {
-    dd if=/dev/zero of="$work/dd.txt" bs=1M count=$((listing_bytes / 1048576)) status=none
-    dd if=/dev/zero of="$work/dd.txt" bs=$((listing_bytes % 1048576)) count=1 seek=1 \
-        oflag=seek_bytes,append conv=notrunc status=none
+    # 256 KiB blocks wrote fastest here; the remainder makes the size exact.
+    dd if=/dev/zero of="$work/dd.txt" bs=256K count=$((listing_bytes / 262144)) status=none
+    head -c $((listing_bytes % 262144)) /dev/zero >>"$work/dd.txt"
 }
 
 declare -A times=([octavel]="" [xxd]="" [dd]="")

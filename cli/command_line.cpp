@@ -53,6 +53,10 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         if (argument == "--version") {
             return VersionCommand{};
         }
+        if (argument == "--quiet" || argument == "-q") {
+            convert.quiet = true;
+            continue;
+        }
 
         // Values come as the next argument or after "=", and may be empty or start with "-".
         const std::size_t equals = argument.find('=');
@@ -125,6 +129,7 @@ Options:
   --value-prefix TEXT  written in front of every value (default "0x")
   --line-suffix TEXT   written after the last value of every line but the
                        final one (default ",")
+  -q, --quiet          no progress line (shown on a terminal for long runs)
   -h, --help           show this help and exit
   --version            show the version and exit
 Texts may be empty; a value may also be given as --option=TEXT.
@@ -134,7 +139,10 @@ Examples:
   octavel-cli --value-prefix '' --line-suffix '' data.bin data.txt
                                        89,50,4E,47,... a plain listing
 
-Exit status: 0 done, 1 refused or failed, 2 wrong usage.
+Ctrl-C (SIGINT) or SIGTERM cancels a run and leaves TARGET as it was.
+
+Exit status: 0 done, 1 refused or failed, 2 wrong usage, 130 cancelled by SIGINT,
+143 cancelled by SIGTERM.
 )";
 }
 

@@ -13,6 +13,7 @@ struct ConvertCommand {
     std::string sourceName;
     std::string targetName;
     ListingSettings settings;
+    bool quiet = false; // no progress line even on a terminal
 };
 struct HelpCommand {};
 struct VersionCommand {};

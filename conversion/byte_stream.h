@@ -18,6 +18,8 @@ public:
     virtual ~ByteSource() = default;
     // Reads up to buffer.size() bytes; may return fewer before the end.
     virtual ReadResult read(std::span<std::uint8_t> buffer) = 0;
+    // The number of bytes the source is expected to hold, 0 when unknown.
+    [[nodiscard]] virtual std::uint64_t expectedSize() const { return 0; }
 };
 
 // Where the listing goes. A write either takes every byte or fails.

@@ -41,7 +41,8 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
 } // namespace
 
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                                const ListingSettings& settings, DashName dashName)
+                                const ListingSettings& settings, DashName dashName,
+                                const RunControl& control)
 {
     if (sourceName.empty()) {
         return outcome(Result::Refused, messages::kNoSource);
@@ -70,9 +71,12 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
         return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 
-    DescriptorSource reader(source.file->get());
-    const ListingWriteResult written = writeListing(reader, target.file->sink(), settings);
+    DescriptorSource reader(source.file->get(), control.cancel);
+    DescriptorSink writer(target.file->descriptor(), control.cancel);
+    const ListingWriteResult written = writeListing(reader, writer, settings, control);
     switch (written.failure) {
+    case ListingWriteResult::Failure::Cancelled:
+        return outcome(Result::Cancelled, messages::kCancelled);
     case ListingWriteResult::Failure::Read:
         return outcome(Result::Failed, messages::sourceNotRead(sourceName, written.error));
     case ListingWriteResult::Failure::Write:

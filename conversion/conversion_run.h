@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing_settings.h"
+#include "run_control.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@ namespace octavel {
 enum class MessageKind { Warning, Information };
 
 struct ConversionOutcome {
-    enum class Result { Refused, Failed, Done };
+    enum class Result { Refused, Failed, Cancelled, Done };
 
     Result result;
     std::string message;
@@ -29,9 +30,11 @@ struct ConversionOutcome {
 enum class DashName { IsFileName, MeansStandardStream };
 
 // Checks the two names, then writes the listing of the source into the target. Nothing of
-// an existing target changes unless the whole listing was written.
+// an existing target changes unless the whole listing was written: a failed or cancelled run
+// leaves it as it was.
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
                                 const ListingSettings& settings,
-                                DashName dashName = DashName::IsFileName);
+                                DashName dashName = DashName::IsFileName,
+                                const RunControl& control = {});
 
 } // namespace octavel

@@ -1,6 +1,8 @@
 #include "file_descriptor.h"
 
 #include <cerrno>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace octavel {
@@ -9,6 +11,33 @@ std::error_code lastSystemError()
 {
     return {errno, std::system_category()};
 }
+
+namespace {
+
+constexpr int kCancelCheckMilliseconds = 100;
+
+// Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
+std::error_code waitReady(int fd, short events, const CancelFlag* cancel)
+{
+    if (!cancel) {
+        return {};
+    }
+    for (;;) {
+        if (cancel->isRequested()) {
+            return std::make_error_code(std::errc::operation_canceled);
+        }
+        pollfd watched{fd, events, 0};
+        const int ready = ::poll(&watched, 1, kCancelCheckMilliseconds);
+        if (ready > 0) {
+            return {};
+        }
+        if (ready < 0 && errno != EINTR) {
+            return lastSystemError();
+        }
+    }
+}
+
+} // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 {
@@ -35,9 +64,20 @@ std::error_code FileDescriptor::close()
     return ::close(fd) == 0 ? std::error_code() : lastSystemError();
 }
 
+DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), cancel_(cancel)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        expectedSize_ = static_cast<std::uint64_t>(status.st_size);
+    }
+}
+
 ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
 {
     for (;;) {
+        if (const std::error_code error = waitReady(fd_, POLLIN, cancel_)) {
+            return {0, error};
+        }
         const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
         if (count >= 0) {
             return {static_cast<std::size_t>(count), {}};
@@ -51,6 +91,9 @@ ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
 std::error_code DescriptorSink::write(std::span<const char> bytes)
 {
     while (!bytes.empty()) {
+        if (const std::error_code error = waitReady(fd_, POLLOUT, cancel_)) {
+            return error;
+        }
         const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
         if (count < 0) {
             if (errno == EINTR) {

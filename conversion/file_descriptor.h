@@ -1,6 +1,7 @@
 #pragma once
 
 #include "byte_stream.h"
+#include "run_control.h"
 
 #include <optional>
 #include <system_error>
@@ -36,24 +37,33 @@ private:
     bool owned_ = false;
 };
 
-// Reads a file descriptor, retrying reads that a signal interrupted.
+// Reads a file descriptor, retrying reads that a signal interrupted. With a cancel flag, a
+// read that would wait (a pipe, a terminal) gives up with operation_canceled once the flag is
+// set, instead of waiting for data that may never come.
 class DescriptorSource final : public ByteSource {
 public:
-    explicit DescriptorSource(int fd) : fd_(fd) {}
+    explicit DescriptorSource(int fd, const CancelFlag* cancel = nullptr);
     ReadResult read(std::span<std::uint8_t> buffer) override;
+    [[nodiscard]] std::uint64_t expectedSize() const override { return expectedSize_; }
 
 private:
     int fd_;
+    const CancelFlag* cancel_;
+    std::uint64_t expectedSize_ = 0;
 };
 
-// Writes a file descriptor to the last byte, through short writes and interruptions.
+// Writes a file descriptor to the last byte, through short writes and interruptions, and
+// like the source gives up waiting on a full pipe once a cancel flag is set.
 class DescriptorSink final : public ByteSink {
 public:
-    explicit DescriptorSink(int fd) : fd_(fd) {}
+    explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr) : fd_(fd), cancel_(cancel)
+    {
+    }
     std::error_code write(std::span<const char> bytes) override;
 
 private:
     int fd_;
+    const CancelFlag* cancel_;
 };
 
 // A file that was opened, or the system's reason why not.

@@ -2,6 +2,7 @@
 
 #include "byte_stream.h"
 #include "listing_settings.h"
+#include "run_control.h"
 
 #include <cstdint>
 #include <system_error>
@@ -9,7 +10,7 @@
 namespace octavel {
 
 struct ListingWriteResult {
-    enum class Failure { None, Read, Write };
+    enum class Failure { None, Read, Write, Cancelled };
 
     std::uint64_t bytesListed = 0;
     Failure failure = Failure::None;
@@ -18,7 +19,7 @@ struct ListingWriteResult {
 
 // Streams the listing of everything `source` holds into `sink`, in large blocks, so that
 // memory use stays the same whatever the size of the source.
-ListingWriteResult writeListing(ByteSource& source, ByteSink& sink,
-                                const ListingSettings& settings);
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingSettings& settings,
+                                const RunControl& control = {});
 
 } // namespace octavel

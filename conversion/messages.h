@@ -12,6 +12,7 @@ inline constexpr std::string_view kNoTarget = "Keine Ziel Datei angegeben";
 inline constexpr std::string_view kSameFile = "Quell und Ziel Datei identisch";
 inline constexpr std::string_view kDone = "Fertig!";
 inline constexpr std::string_view kTargetExists = "File ist schon vorhanden";
+inline constexpr std::string_view kCancelled = "Abgebrochen: Ziel Datei nicht geschrieben";
 
 std::string sourceNotOpened(std::string_view name, const std::error_code& reason);
 std::string sourceNotRead(std::string_view name, const std::error_code& reason);

@@ -106,14 +106,12 @@ Opened<TemporaryFile> createTemporaryBeside(const std::string& path, std::option
 } // namespace
 
 TargetFile::TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath)
-    : fd_(std::move(fd)), sink_(fd_.get()), temporaryPath_(std::move(temporaryPath)),
-      finalPath_(std::move(finalPath))
+    : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), finalPath_(std::move(finalPath))
 {
 }
 
 TargetFile::TargetFile(TargetFile&& other) noexcept
-    : fd_(std::move(other.fd_)), sink_(fd_.get()),
-      temporaryPath_(std::exchange(other.temporaryPath_, {})),
+    : fd_(std::move(other.fd_)), temporaryPath_(std::exchange(other.temporaryPath_, {})),
       finalPath_(std::exchange(other.finalPath_, {}))
 {
 }

@@ -22,7 +22,8 @@ public:
     // Without a commit the temporary file is removed.
     ~TargetFile();
 
-    ByteSink& sink() { return sink_; }
+    // Where the listing is written.
+    [[nodiscard]] int descriptor() const { return fd_.get(); }
 
     // Makes the written listing the target. Fails when the last writes or the rename fail, and
     // then nothing has changed.
@@ -32,7 +33,6 @@ private:
     TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath);
 
     FileDescriptor fd_;
-    DescriptorSink sink_;
     std::string temporaryPath_; // empty when written in place
     std::string finalPath_;
 };

@@ -16,20 +16,22 @@ struct CliResult {
     std::string err;
 };
 
-// Runs octavel-cli with the arguments, standard input read from `input` (no input when empty),
-// and its output caught in files of `directory`.
-inline CliResult runCli(const std::vector<std::string>& arguments,
-                        const TemporaryDirectory& directory, const std::string& input = "/dev/null")
-{
-    const std::string outPath = directory.file(".cli-out");
-    const std::string errPath = directory.file(".cli-err");
-    const pid_t child = ::fork();
-    if (child == 0) {
+// A running octavel-cli, standard input read from `input`, its output caught in files of
+// `directory`, or its standard error on `errorFd` where one is given.
+class CliProcess {
+public:
+    CliProcess(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
+               const std::string& input = "/dev/null", int errorFd = -1)
+        : outPath_(directory.file(".cli-out")), errPath_(directory.file(".cli-err"))
+    {
+        pid_ = ::fork();
+        if (pid_ != 0) {
+            return;
+        }
         const int in = ::open(input.c_str(), O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
+        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = errorFd >= 0 ? errorFd : ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
             ::_exit(127);
         }
         std::vector<char*> argv{const_cast<char*>(OCTAVEL_CLI_PATH)};
@@ -40,15 +42,34 @@ inline CliResult runCli(const std::vector<std::string>& arguments,
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    CliResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    ::unlink(outPath.c_str());
-    ::unlink(errPath.c_str());
-    return result;
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    [[nodiscard]] pid_t pid() const { return pid_; }
+
+    CliResult wait() const
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        CliResult result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = readFile(outPath_);
+        result.err = readFile(errPath_);
+        ::unlink(outPath_.c_str());
+        ::unlink(errPath_.c_str());
+        return result;
+    }
+
+private:
+    std::string outPath_;
+    std::string errPath_;
+    pid_t pid_;
+};
+
+inline CliResult runCli(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
+                        const std::string& input = "/dev/null")
+{
+    return CliProcess(arguments, directory, input).wait();
 }
 
 } // namespace octavel::testing

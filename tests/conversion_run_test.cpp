@@ -4,6 +4,7 @@
 #include "temporary_directory.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -192,6 +193,43 @@ TEST_F(ConversionRun, LeavesTheOldTargetWhenTheDiskFillsUp)
         << "the run did not report the full disk";
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+}
+
+TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
+{
+    writeFile(source, countingBytes(8 << 20));
+    writeFile(target, "old");
+    CancelFlag cancel;
+    const RunControl control{&cancel, [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
+    const ConversionOutcome outcome =
+        runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+    EXPECT_EQ(outcome.result, Result::Cancelled);
+    EXPECT_EQ(outcome.message, messages::kCancelled);
+    EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+}
+
+// A pipe that delivers nothing more must not keep a cancelled run waiting.
+TEST_F(ConversionRun, CancelReachesARunWaitingOnAPipe)
+{
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CancelFlag cancel;
+    std::thread feeder([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        ASSERT_EQ(::write(fd, "MZ", 2), 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.request();
+        // Held open well past the cancel: a run that ignored it would end only now, as Done.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ::close(fd);
+    });
+    const ConversionOutcome outcome =
+        runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&cancel, {}});
+    feeder.join();
+    EXPECT_EQ(outcome.result, Result::Cancelled);
+    EXPECT_FALSE(fs::exists(target));
 }
 
 // The rename that replaces a target would get past its missing write permission; the run must

@@ -28,6 +28,7 @@ public:
         position_ += count;
         return {count, {}};
     }
+    [[nodiscard]] std::uint64_t expectedSize() const override { return bytes_.size(); }
 
 private:
     std::vector<std::uint8_t> bytes_;
@@ -48,6 +49,7 @@ public:
         remaining_ -= count;
         return {count, {}};
     }
+    [[nodiscard]] std::uint64_t expectedSize() const override { return remaining_; }
 
 private:
     std::uint64_t remaining_;
@@ -130,6 +132,34 @@ TEST(ListingWriter, ListsSourcesBeyondFourGibibytes)
     const std::uint64_t lines = (size + 15) / 16;
     EXPECT_EQ(sink.size_, 4 * size + (size - 1) + 2 * lines); // "0x00" each, separators, CR LF
     EXPECT_TRUE(sink.tail_.ends_with("0x00,0x00,\r\n0x00\r\n"));
+}
+
+TEST(ListingWriter, ReportsProgressUpToTheWholeSource)
+{
+    MemorySource source(countingBytes(300000));
+    MemorySink sink;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    const RunControl control{nullptr, [&](std::uint64_t done, std::uint64_t expected) {
+                                 reports.emplace_back(done, expected);
+                             }};
+    ASSERT_EQ(writeListing(source, sink, startupSettings(), control).failure,
+              ListingWriteResult::Failure::None);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), std::make_pair(std::uint64_t{300000}, std::uint64_t{300000}));
+    // The source was read in some 75,000 small pieces; progress is reported a few times at most.
+    EXPECT_LT(reports.size(), 100U);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+}
+
+TEST(ListingWriter, StopsWhenCancelled)
+{
+    ZeroSource source(std::uint64_t{1} << 40);
+    MemorySink sink(UINT64_MAX, MemorySink::Keep::TailOnly);
+    CancelFlag cancel;
+    const RunControl control{&cancel, [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
+    const ListingWriteResult result = writeListing(source, sink, startupSettings(), control);
+    EXPECT_EQ(result.failure, ListingWriteResult::Failure::Cancelled);
+    EXPECT_LT(result.bytesListed, std::uint64_t{1} << 30);
 }
 
 } // namespace
