@@ -28,7 +28,8 @@ void ProgressLine::update(std::uint64_t bytesDone, std::uint64_t bytesExpected)
     const double done = static_cast<double>(bytesDone) / kMebibyte;
     const double rate = done / elapsed.count();
     if (bytesExpected > 0) {
-        const double percent = 100.0 * static_cast<double>(bytesDone) / static_cast<double>(bytesExpected);
+        const double percent =
+            100.0 * static_cast<double>(bytesDone) / static_cast<double>(bytesExpected);
         std::fprintf(terminal_, "\r\033[K%3.0f %%  %.1f of %.1f MiB  %.1f MiB/s", percent, done,
                      static_cast<double>(bytesExpected) / kMebibyte, rate);
     } else {

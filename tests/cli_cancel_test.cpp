@@ -1,5 +1,6 @@
 // octavel-cli during long runs: signals that cancel them, and the progress line.
 #include "cli_runner.h"
+#include "slow_source.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,44 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::readFile;
+using testing::SlowSource;
 using testing::writeFile;
-
-// A source that is slow to read: a pipe fed a little at a time until told to stop.
-class SlowSource {
-public:
-    explicit SlowSource(std::string path) : path_(std::move(path))
-    {
-        // Once the reader is gone, a write fails instead of ending the test.
-        std::signal(SIGPIPE, SIG_IGN);
-        ::mkfifo(path_.c_str(), 0600);
-        feeder_ = std::thread([this] {
-            const int fd = ::open(path_.c_str(), O_WRONLY);
-            const std::string block(4096, 'x');
-            while (!stop_) {
-                if (::write(fd, block.data(), block.size()) < 0) {
-                    break;
-                }
-                std::this_thread::sleep_for(20ms);
-            }
-            ::close(fd);
-        });
-    }
-    ~SlowSource()
-    {
-        stop_ = true;
-        feeder_.join();
-    }
-    SlowSource(const SlowSource&) = delete;
-    SlowSource& operator=(const SlowSource&) = delete;
-
-    [[nodiscard]] const std::string& path() const { return path_; }
-    void stop() { stop_ = true; }
-
-private:
-    std::string path_;
-    std::atomic<bool> stop_{false};
-    std::thread feeder_;
-};
 
 // Waits until the run has started writing: its temporary file stands beside the target.
 bool waitForTemporaryFile(const testing::TemporaryDirectory& directory)
@@ -101,7 +66,8 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
         ASSERT_EQ(::openpty(&terminal, &terminalPeer, nullptr, nullptr, nullptr), 0);
         std::vector<std::string> arguments = run.options;
         arguments.insert(arguments.end(), {source.path(), directory.file("target.txt")});
-        const testing::CliProcess cli(arguments, directory, "/dev/null", run.onTerminal ? terminalPeer : -1);
+        const testing::CliProcess cli(arguments, directory, "/dev/null",
+                                      run.onTerminal ? terminalPeer : -1);
         ::close(terminalPeer);
         std::this_thread::sleep_for(1500ms);
         source.stop();

@@ -30,8 +30,10 @@ public:
         }
         const int in = ::open(input.c_str(), O_RDONLY);
         const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = errorFd >= 0 ? errorFd : ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+        const int err =
+            errorFd >= 0 ? errorFd : ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0) {
             ::_exit(127);
         }
         std::vector<char*> argv{const_cast<char*>(OCTAVEL_CLI_PATH)};
@@ -66,8 +68,8 @@ private:
     pid_t pid_;
 };
 
-inline CliResult runCli(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
-                        const std::string& input = "/dev/null")
+inline CliResult runCli(const std::vector<std::string>& arguments,
+                        const TemporaryDirectory& directory, const std::string& input = "/dev/null")
 {
     return CliProcess(arguments, directory, input).wait();
 }

@@ -200,7 +200,8 @@ TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
     writeFile(source, countingBytes(8 << 20));
     writeFile(target, "old");
     CancelFlag cancel;
-    const RunControl control{&cancel, [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
+    const RunControl control{&cancel,
+                             [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
     const ConversionOutcome outcome =
         runConversion(source, target, startupSettings(), DashName::IsFileName, control);
     EXPECT_EQ(outcome.result, Result::Cancelled);

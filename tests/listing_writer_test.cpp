@@ -156,7 +156,8 @@ TEST(ListingWriter, StopsWhenCancelled)
     ZeroSource source(std::uint64_t{1} << 40);
     MemorySink sink(UINT64_MAX, MemorySink::Keep::TailOnly);
     CancelFlag cancel;
-    const RunControl control{&cancel, [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
+    const RunControl control{&cancel,
+                             [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
     const ListingWriteResult result = writeListing(source, sink, startupSettings(), control);
     EXPECT_EQ(result.failure, ListingWriteResult::Failure::Cancelled);
     EXPECT_LT(result.bytesListed, std::uint64_t{1} << 30);

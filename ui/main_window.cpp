@@ -6,9 +6,10 @@
 #include "program_info.h"
 #include "qt_file_dialog.h"
 #include "qt_message_presenter.h"
+#include "run_progress.h"
 #include "settings_dialog.h"
 
-#include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -123,11 +124,34 @@ void Form1::chooseTarget()
 
 void Form1::startConversion()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ConversionOutcome outcome =
-        runConversion(localName(QuellDatei), localName(ZielDatei), settings_);
-    QApplication::restoreOverrideCursor();
+    if (runningCancel_) {
+        return;
+    }
+    const std::string source = localName(QuellDatei);
+    const std::string target = localName(ZielDatei);
+    const ListingSettings settings = settings_;
+    CancelFlag cancel;
+    runningCancel_ = &cancel;
+    const ConversionOutcome outcome = runWithProgress(this, cancel, [&](const RunControl& control) {
+        return runConversion(source, target, settings, DashName::IsFileName, control);
+    });
+    runningCancel_ = nullptr;
+    if (closeWhenRunEnds_) {
+        close();
+        return;
+    }
     services_.messages->show(QString::fromStdString(outcome.message), outcome.messageKind());
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (runningCancel_) {
+        runningCancel_->request();
+        closeWhenRunEnds_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::openSetup()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/listing_settings.h"
+#include "conversion/run_control.h"
 #include "file_dialog.h"
 #include "message_presenter.h"
 
@@ -35,6 +36,10 @@ public:
     // Read by the settings dialog; written only by the window itself.
     [[nodiscard]] const ListingSettings& settings() const { return settings_; }
 
+protected:
+    // Closing the window during a run cancels the run first.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void load();
     void chooseSource();
@@ -50,6 +55,9 @@ private:
     QString QuellDatei;
     QString ZielDatei;
     ListingSettings settings_;
+
+    CancelFlag* runningCancel_ = nullptr; // while a run goes on
+    bool closeWhenRunEnds_ = false;
 };
 
 } // namespace octavel::ui

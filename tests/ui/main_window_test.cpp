@@ -1,6 +1,8 @@
 #include "../reference_listing.h"
+#include "../slow_source.h"
 #include "../temporary_directory.h"
 #include "fake_services.h"
+#include "modal_helper.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
 
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -19,6 +22,7 @@ using namespace octavel;
 using testing::FakeFileDialog;
 using testing::RecordingPresenter;
 using testing::ShownMessage;
+using testing::whenModalShows;
 
 namespace {
 
@@ -61,15 +65,19 @@ QString fileIn(const octavel::testing::TemporaryDirectory& directory, const char
     return QString::fromStdString(directory.file(name));
 }
 
-// Runs `check` on the modal box or dialog as soon as it is up, then the event loop goes on.
-template <typename Widget, typename Check> void whenModalShows(Check check)
-{
-    QTimer::singleShot(0, [check] {
-        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
-        QVERIFY(widget);
-        check(widget);
-    });
-}
+// Counts the progress dialogs that were shown.
+class ProgressDialogCounter : public QObject {
+public:
+    ProgressDialogCounter() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched)) {
+            ++shows;
+        }
+        return false;
+    }
+    int shows = 0;
+};
 
 } // namespace
 
@@ -276,6 +284,64 @@ private slots:
         dialog.showSave();
         QCOMPARE(shownFilter, QStringLiteral("Alle Dateien (*.*)"));
         QCOMPARE(dialog.fileName(), QStringLiteral("/tmp/kept.txt"));
+    }
+
+    void showsNoProgressForAShortRun()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"),
+                                    octavel::testing::countingBytes(65536));
+        ProgressDialogCounter counter;
+        Window window;
+        window.type("Load", fileIn(directory, "source.bin"));
+        window.type("Save", fileIn(directory, "target.txt"));
+        window.click("Command1");
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{{"Fertig!", MessageKind::Information}}));
+        QCOMPARE(counter.shows, 0);
+    }
+
+    void cancelsThroughTheProgressDialog()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("target.txt"), "old");
+        octavel::testing::SlowSource source(directory.file("source.fifo"));
+        Window window;
+        window.form->show();
+        window.type("Load", QString::fromStdString(source.path()));
+        window.type("Save", fileIn(directory, "target.txt"));
+        QString shownTitle;
+        whenModalShows<QProgressDialog>([&shownTitle](QProgressDialog* dialog) {
+            shownTitle = dialog->windowTitle();
+            auto* button = dialog->findChild<QPushButton*>();
+            QCOMPARE(button->text(), QStringLiteral("Abbrechen"));
+            button->click();
+        });
+        window.click("Command1");
+        QCOMPARE(shownTitle, QStringLiteral("Octavel"));
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{
+                     {"Abgebrochen: Ziel Datei nicht geschrieben", MessageKind::Warning}}));
+        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
+        QCOMPARE(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+    }
+
+    void closingTheWindowCancelsTheRun()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("target.txt"), "old");
+        octavel::testing::SlowSource source(directory.file("source.fifo"));
+        Window window;
+        window.form->show();
+        window.type("Load", QString::fromStdString(source.path()));
+        window.type("Save", fileIn(directory, "target.txt"));
+        ui::Form1* form = window.form.get();
+        whenModalShows<QProgressDialog>([form](QProgressDialog*) { form->close(); });
+        window.click("Command1");
+        QVERIFY(!window.form->isVisible());
+        QVERIFY(window.messages->shown.empty());
+        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
+        QCOMPARE(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "../reference_listing.h"
 #include "../temporary_directory.h"
 #include "fake_services.h"
+#include "modal_helper.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
 
@@ -37,13 +38,7 @@ template <typename Control> Control* find(QWidget* form, const char* name)
 // Presses Setup, and while the modal dialog is up, lets `act` work on it; `act` must end it.
 void runSetup(ui::Form1& window, const std::function<void(ui::Form2*)>& act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<ui::Form2*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            qFatal("the settings dialog is not up");
-        }
-        act(dialog);
-    });
+    testing::whenModalShows<ui::Form2>(act);
     QTest::mouseClick(find<QPushButton>(&window, "Command5"), Qt::LeftButton);
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace octavel::testing {
+
+// A source that is slow to read: a pipe fed a little at a time until told to stop.
+class SlowSource {
+public:
+    explicit SlowSource(std::string path) : path_(std::move(path))
+    {
+        // Once the reader is gone, a write fails instead of ending the test.
+        std::signal(SIGPIPE, SIG_IGN);
+        ::mkfifo(path_.c_str(), 0600);
+        feeder_ = std::thread([this] {
+            const int fd = ::open(path_.c_str(), O_WRONLY);
+            const std::string block(4096, 'x');
+            while (!stop_) {
+                if (::write(fd, block.data(), block.size()) < 0) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            ::close(fd);
+        });
+    }
+    ~SlowSource()
+    {
+        stop_ = true;
+        feeder_.join();
+    }
+    SlowSource(const SlowSource&) = delete;
+    SlowSource& operator=(const SlowSource&) = delete;
+
+    [[nodiscard]] const std::string& path() const { return path_; }
+    void stop() { stop_ = true; }
+
+private:
+    std::string path_;
+    std::atomic<bool> stop_{false};
+    std::thread feeder_;
+};
+
+} // namespace octavel::testing

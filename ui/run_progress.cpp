@@ -1,0 +1,107 @@
+#include "run_progress.h"
+
+#include "program_info.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocale>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace octavel::ui {
+
+namespace {
+
+constexpr int kQuietMilliseconds = 500;
+constexpr int kRefreshMilliseconds = 50;
+constexpr int kSteps = 1000; // the dialog counts in ints; sources may exceed 2 GiB
+
+QString mebibytes(std::uint64_t bytes)
+{
+    return QLocale(QLocale::German)
+        .toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+struct SharedProgress {
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> expected{0};
+    std::atomic<bool> finished{false};
+};
+
+void showProgress(QProgressDialog& dialog, const SharedProgress& progress)
+{
+    const std::uint64_t done = progress.done;
+    const std::uint64_t expected = progress.expected;
+    if (expected == 0) {
+        dialog.setMaximum(0); // a pipe: how much is to come is not known
+        dialog.setLabelText(
+            QStringLiteral("Listing wird geschrieben …\n%1 MiB").arg(mebibytes(done)));
+        return;
+    }
+    const auto step = static_cast<int>(std::min<std::uint64_t>(kSteps, done * kSteps / expected));
+    dialog.setMaximum(kSteps);
+    dialog.setValue(step);
+    dialog.setLabelText(QStringLiteral("Listing wird geschrieben …\n%1 % – %2 von %3 MiB")
+                            .arg(step / 10)
+                            .arg(mebibytes(done), mebibytes(expected)));
+}
+
+} // namespace
+
+ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
+{
+    SharedProgress progress;
+    ConversionOutcome outcome{ConversionOutcome::Result::Failed, {}, 0};
+    QEventLoop loop;
+    const RunControl control{&cancel, [&progress](std::uint64_t done, std::uint64_t expected) {
+                                 progress.done = done;
+                                 progress.expected = expected;
+                             }};
+    std::thread worker([&] {
+        outcome = job(control);
+        progress.finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // Each wait ends when the job ends, or earlier by its own quit; the flag tells which.
+    const auto waitForJob = [&](QEventLoop::ProcessEventsFlags flags) {
+        if (!progress.finished) {
+            loop.exec(flags);
+        }
+    };
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(kQuietMilliseconds, &loop, &QEventLoop::quit);
+    waitForJob(QEventLoop::ExcludeUserInputEvents);
+    QApplication::restoreOverrideCursor();
+
+    if (!progress.finished) {
+        QProgressDialog dialog(parent);
+        dialog.setObjectName(QStringLiteral("Progress"));
+        dialog.setWindowTitle(QStringLiteral(OCTAVEL_PROGRAM_NAME));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+        dialog.setAutoReset(false);
+        dialog.setAutoClose(false);
+        dialog.setMinimumDuration(0);
+        showProgress(dialog, progress);
+        QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+            cancel.request();
+            loop.quit();
+        });
+        QTimer refresh;
+        QObject::connect(&refresh, &QTimer::timeout, &dialog,
+                         [&] { showProgress(dialog, progress); });
+        refresh.start(kRefreshMilliseconds);
+        dialog.show();
+        waitForJob(QEventLoop::AllEvents);
+    }
+    // After a cancel the job needs a moment to clean up; no input is taken meanwhile.
+    waitForJob(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    return outcome;
+}
+
+} // namespace octavel::ui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "conversion/conversion_run.h"
+
+#include <functional>
+
+class QWidget;
+
+namespace octavel::ui {
+
+using ConversionJob = std::function<ConversionOutcome(const RunControl& control)>;
+
+// Runs `job` on a thread of its own while the windows keep repainting but take no input.
+// A job that takes longer than half a second gets a modal progress dialog over `parent`
+// with an "Abbrechen" button, which sets `cancel`; so does anyone else who holds the flag.
+// Returns when the job has ended. No widget is touched off the user-interface thread.
+ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job);
+
+} // namespace octavel::ui
