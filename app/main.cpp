@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <csignal>
 
@@ -12,6 +13,12 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(OCTAVEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(OCTAVEL_DESKTOP_ID));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/octavel-%1.png").arg(size));
+    }
+    QApplication::setWindowIcon(icon);
     octavel::ui::Form1 window;
     window.show();
     return QApplication::exec();

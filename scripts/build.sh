@@ -6,7 +6,7 @@ octavel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 octavel_build="$octavel_root/build"
 
 # Debian 12 packages for building, testing and running Octavel.
-octavel_packages=(g++ make cmake libgtest-dev qt6-base-dev)
+octavel_packages=(g++ make cmake libgtest-dev qt6-base-dev desktop-file-utils)
 
 install_missing_packages() {
     local missing=() package
