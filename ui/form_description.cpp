@@ -35,16 +35,14 @@ QWidget* createControl(ControlKind kind, const QString& text, QWidget* parent)
 
 } // namespace
 
-void makeFixedForm(QWidget* form, int widthTwips, int heightTwips)
+void buildForm(QWidget* form, const FormDescription& formDescription)
 {
+    form->setObjectName(QString::fromLatin1(formDescription.name));
+    form->setWindowTitle(QString::fromUtf8(formDescription.caption));
     form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    form->setFixedSize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
-}
-
-void buildControls(QWidget* form, std::span<const ControlDescription> controls)
-{
-    for (const ControlDescription& description : controls) {
+    form->setFixedSize(twipsToPixels(formDescription.width), twipsToPixels(formDescription.height));
+    for (const ControlDescription& description : formDescription.controls) {
         const QString parentName = QString::fromLatin1(description.parent);
         QWidget* parent =
             parentName == form->objectName() ? form : form->findChild<QWidget*>(parentName);
@@ -66,6 +64,11 @@ void buildControls(QWidget* form, std::span<const ControlDescription> controls)
                    frame && qobject_cast<QLineEdit*>(widget)) {
             widget->setAccessibleName(frame->title().simplified());
         }
+    }
+    const auto tabOrder = formDescription.tabOrder;
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        QWidget::setTabOrder(control<QWidget>(form, tabOrder[i - 1]),
+                             control<QWidget>(form, tabOrder[i]));
     }
 }
 

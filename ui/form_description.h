@@ -28,12 +28,20 @@ constexpr int twipsToPixels(int twips)
     return twips / 15;
 }
 
-// Gives `form` a fixed inner size and no minimise or maximise button.
-void makeFixedForm(QWidget* form, int widthTwips, int heightTwips);
+// A whole form: a fixed-size window without minimise and maximise buttons, its controls in
+// the order they are made (a frame before what it holds), and its focus order.
+struct FormDescription {
+    const char* name;
+    const char* caption;
+    int width; // inner size, in twips
+    int height;
+    std::span<const ControlDescription> controls;
+    std::span<const char* const> tabOrder;
+};
 
-// Creates the controls, each with its name as object name, in the order given (so a frame
-// comes before what it holds). A text box is named for a screen reader by its frame's caption.
-void buildControls(QWidget* form, std::span<const ControlDescription> controls);
+// Gives `form` its name, caption and size, and makes its controls, each with its name as
+// object name. A text box is named for a screen reader by its frame's caption.
+void buildForm(QWidget* form, const FormDescription& description);
 
 // Finds a control that buildControls() made.
 template <typename Control> Control* control(const QWidget* form, const char* name)

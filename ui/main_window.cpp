@@ -35,8 +35,7 @@ constexpr ControlDescription kControls[] = {
 };
 constexpr const char* kTabOrder[] = {"Command1", "Command2", "Load",    "Save",
                                      "Command3", "Command4", "Command5"};
-constexpr int kWidth = 4665;
-constexpr int kHeight = 3210;
+constexpr FormDescription kForm{"Form1", OCTAVEL_PROGRAM_NAME, 4665, 3210, kControls, kTabOrder};
 
 const QString kAllFilesFilter = QStringLiteral("Alle Dateien (*.*)|*.*");
 
@@ -60,13 +59,7 @@ Form1::Form1() : Form1(Services{})
 
 Form1::Form1(Services services) : services_(std::move(services))
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral(OCTAVEL_PROGRAM_NAME));
-    makeFixedForm(this, kWidth, kHeight);
-    buildControls(this, kControls);
-    for (std::size_t i = 1; i < std::size(kTabOrder); ++i) {
-        setTabOrder(control<QWidget>(this, kTabOrder[i - 1]), control<QWidget>(this, kTabOrder[i]));
-    }
+    buildForm(this, kForm);
     Load = control<QLineEdit>(this, "Load");
     Save = control<QLineEdit>(this, "Save");
     Command1 = control<QPushButton>(this, "Command1");

@@ -32,20 +32,13 @@ constexpr ControlDescription kControls[] = {
 };
 constexpr const char* kTabOrder[] = {"Option1", "Option2",  "Option3",  "Text1",
                                      "Text2",   "Command1", "Command2", "Text3"};
-constexpr int kWidth = 3930;
-constexpr int kHeight = 2970;
+constexpr FormDescription kForm{"Form2", "Config", 3930, 2970, kControls, kTabOrder};
 
 } // namespace
 
 Form2::Form2(const ListingSettings& current, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Config"));
-    makeFixedForm(this, kWidth, kHeight);
-    buildControls(this, kControls);
-    for (std::size_t i = 1; i < std::size(kTabOrder); ++i) {
-        setTabOrder(control<QWidget>(this, kTabOrder[i - 1]), control<QWidget>(this, kTabOrder[i]));
-    }
+    buildForm(this, kForm);
     Option1 = control<QRadioButton>(this, "Option1");
     Option2 = control<QRadioButton>(this, "Option2");
     Option3 = control<QRadioButton>(this, "Option3");
