@@ -66,8 +66,11 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
     }
     Opened<TargetFile> target = isStandardStream(targetName, dashName)
                                     ? Opened<TargetFile>{TargetFile::standardOutput(), {}}
-                                    : TargetFile::open(targetName);
+                                    : TargetFile::open(targetName, control.cancel);
     if (!target.file) {
+        if (control.cancel && control.cancel->isRequested()) {
+            return outcome(Result::Cancelled, messages::kCancelled);
+        }
         return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 

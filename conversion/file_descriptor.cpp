@@ -1,6 +1,7 @@
 #include "file_descriptor.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,22 +13,29 @@ std::error_code lastSystemError()
     return {errno, std::system_category()};
 }
 
+std::error_code makeBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        return lastSystemError();
+    }
+    return {};
+}
+
 namespace {
 
 constexpr int kCancelCheckMilliseconds = 100;
 
 // Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
+// A pipe opened before its writer came is not ready until the writer has come.
 std::error_code waitReady(int fd, short events, const CancelFlag* cancel)
 {
-    if (!cancel) {
-        return {};
-    }
     for (;;) {
-        if (cancel->isRequested()) {
+        if (cancel && cancel->isRequested()) {
             return std::make_error_code(std::errc::operation_canceled);
         }
         pollfd watched{fd, events, 0};
-        const int ready = ::poll(&watched, 1, kCancelCheckMilliseconds);
+        const int ready = ::poll(&watched, 1, cancel ? kCancelCheckMilliseconds : -1);
         if (ready > 0) {
             return {};
         }

@@ -37,9 +37,10 @@ private:
     bool owned_ = false;
 };
 
-// Reads a file descriptor, retrying reads that a signal interrupted. With a cancel flag, a
-// read that would wait (a pipe, a terminal) gives up with operation_canceled once the flag is
-// set, instead of waiting for data that may never come.
+// Reads a file descriptor, retrying reads that a signal interrupted. Each read first waits
+// until there is something to read; with a cancel flag, that wait (on a pipe, a terminal)
+// gives up with operation_canceled once the flag is set, instead of waiting for data that
+// may never come.
 class DescriptorSource final : public ByteSource {
 public:
     explicit DescriptorSource(int fd, const CancelFlag* cancel = nullptr);
@@ -73,5 +74,9 @@ template <typename File> struct [[nodiscard]] Opened {
 };
 
 std::error_code lastSystemError();
+
+// Takes O_NONBLOCK off a descriptor that was opened with it only so that opening could not
+// wait for the other end of a pipe.
+std::error_code makeBlocking(int fd);
 
 } // namespace octavel

@@ -7,10 +7,13 @@ namespace octavel {
 
 Opened<FileDescriptor> openSourceFile(const std::string& name)
 {
-    FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY),
+    FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                       FileDescriptor::Ownership::Owned);
     if (!fd.isOpen()) {
         return {{}, lastSystemError()};
+    }
+    if (const std::error_code error = makeBlocking(fd.get())) {
+        return {{}, error};
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace octavel {
@@ -14,6 +16,7 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 constexpr int kTemporaryNameAttempts = 100;
+constexpr auto kReaderWait = std::chrono::milliseconds(50);
 // Leaves room for the temporary name's additions within the usual 255-byte name limit.
 constexpr std::size_t kMaxBaseNameInTemporary = 200;
 
@@ -103,6 +106,29 @@ Opened<TemporaryFile> createTemporaryBeside(const std::string& path, std::option
     return {{}, std::make_error_code(std::errc::file_exists)};
 }
 
+// Opens a device or pipe for writing. Opening a pipe would wait for a reader without end, so
+// it is tried again and again instead, until a reader comes or the run is cancelled.
+Opened<FileDescriptor> openInPlace(const std::string& path, const CancelFlag* cancel)
+{
+    for (;;) {
+        FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                          FileDescriptor::Ownership::Owned);
+        if (fd.isOpen()) {
+            if (const std::error_code error = makeBlocking(fd.get())) {
+                return {{}, error};
+            }
+            return {std::move(fd), {}};
+        }
+        if (errno != ENXIO) {
+            return {{}, lastSystemError()};
+        }
+        if (cancel && cancel->isRequested()) {
+            return {{}, std::make_error_code(std::errc::operation_canceled)};
+        }
+        std::this_thread::sleep_for(kReaderWait);
+    }
+}
+
 } // namespace
 
 TargetFile::TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath)
@@ -124,7 +150,7 @@ TargetFile::~TargetFile()
     }
 }
 
-Opened<TargetFile> TargetFile::open(const std::string& name)
+Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel)
 {
     std::string path = name;
     if (const std::error_code error = followLinks(path)) {
@@ -137,12 +163,11 @@ Opened<TargetFile> TargetFile::open(const std::string& name)
             return {{}, std::make_error_code(std::errc::is_a_directory)};
         }
         if (!S_ISREG(status.st_mode)) {
-            FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY),
-                              FileDescriptor::Ownership::Owned);
-            if (!fd.isOpen()) {
-                return {{}, lastSystemError()};
+            Opened<FileDescriptor> device = openInPlace(path, cancel);
+            if (!device.file) {
+                return {{}, device.error};
             }
-            return {TargetFile(std::move(fd), {}, path), {}};
+            return {TargetFile(std::move(*device.file), {}, path), {}};
         }
         // A rename would replace a file the user may not write; refuse as writing in place would.
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {

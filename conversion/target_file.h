@@ -12,7 +12,8 @@ namespace octavel {
 // place. Through a symbolic link, the file the link leads to is replaced and the link stays.
 class TargetFile {
 public:
-    static Opened<TargetFile> open(const std::string& name);
+    // A pipe without a reader is waited for, until `cancel` is set.
+    static Opened<TargetFile> open(const std::string& name, const CancelFlag* cancel = nullptr);
     static TargetFile standardOutput();
 
     TargetFile(TargetFile&& other) noexcept;

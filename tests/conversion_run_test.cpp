@@ -233,6 +233,38 @@ TEST_F(ConversionRun, CancelReachesARunWaitingOnAPipe)
     EXPECT_FALSE(fs::exists(target));
 }
 
+// A pipe whose other end never comes must not hold the run beyond a cancel, and one whose
+// writer comes late is read, not taken for empty.
+TEST_F(ConversionRun, WaitsForThePipesOtherEndUntilCancelled)
+{
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(source, "MZ");
+    for (const auto& [sourceName, targetName] :
+         {std::pair{fifo, target}, std::pair{source, fifo}}) {
+        CancelFlag cancel;
+        std::thread canceller([&cancel] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            cancel.request();
+        });
+        const ConversionOutcome outcome = runConversion(sourceName, targetName, startupSettings(),
+                                                        DashName::IsFileName, {&cancel, {}});
+        canceller.join();
+        EXPECT_EQ(outcome.result, Result::Cancelled) << outcome.message;
+    }
+
+    std::thread lateWriter([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        writeFile(fifo, "MZ");
+    });
+    CancelFlag unused;
+    const ConversionOutcome outcome =
+        runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&unused, {}});
+    lateWriter.join();
+    EXPECT_EQ(outcome.result, Result::Done);
+    EXPECT_EQ(readFile(target), "0x4D,0x5A\r\n");
+}
+
 // The rename that replaces a target would get past its missing write permission; the run must
 // refuse as writing in place would. Root may write anything, so as root the run is made by a
 // child that has given up root.
