@@ -18,14 +18,14 @@ char* append(char* out, std::string_view text)
 
 } // namespace
 
-ListingFormatter::ListingFormatter(const ListingSettings& settings)
+ListingFormatter::ListingFormatter(const ListingSettings& settings, Shuffles shuffles)
     : bytesPerLine_(settings.BytePerLine), entrySize_(1 + settings.WertePrefix.size() + 2),
       entryStride_(entrySize_ <= 8    ? 8
                    : entrySize_ <= 16 ? 16
                                       : entrySize_),
       entries_(256 * entryStride_), firstLineStart_(settings.ZeilenPrefix),
       lineBreak_(settings.LastPrefix + std::string(kLineEnd) + settings.ZeilenPrefix),
-      shuffler_(LineShuffler::create(settings))
+      shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(settings) : nullptr)
 {
     static_assert(kSlack >= LineShuffler::kSlack);
     for (std::size_t value = 0; value < 256; ++value) {

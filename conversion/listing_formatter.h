@@ -20,7 +20,12 @@ public:
     // Room past the end of the formatted text that format() may scribble on.
     static constexpr std::size_t kSlack = 16;
 
-    explicit ListingFormatter(const ListingSettings& settings);
+    // Whether whole lines may use the processor's byte shuffles; the plain way is the same
+    // listing, and tests check it on processors that have them.
+    enum class Shuffles { WhereAvailable, Never };
+
+    explicit ListingFormatter(const ListingSettings& settings,
+                              Shuffles shuffles = Shuffles::WhereAvailable);
 
     // The most text format() can produce for this many bytes, slack not included.
     [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;

@@ -11,10 +11,10 @@ using testing::countingBytes;
 using testing::referenceListing;
 
 // Formats `bytes` in blocks of the given size, as the writer would.
-std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings& settings,
-                   std::size_t blockSize = 4096)
+std::string formatWith(ListingFormatter::Shuffles shuffles, const std::vector<std::uint8_t>& bytes,
+                       const ListingSettings& settings, std::size_t blockSize)
 {
-    ListingFormatter formatter(settings);
+    ListingFormatter formatter(settings, shuffles);
     std::string text;
     for (std::size_t start = 0; start < bytes.size(); start += blockSize) {
         const std::span<const std::uint8_t> block =
@@ -28,6 +28,17 @@ std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings
     }
     text += formatter.closingText();
     return text;
+}
+
+// Both ways of formatting, which must agree to the byte.
+std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings& settings,
+                   std::size_t blockSize = 4096)
+{
+    const std::string plain =
+        formatWith(ListingFormatter::Shuffles::Never, bytes, settings, blockSize);
+    EXPECT_EQ(formatWith(ListingFormatter::Shuffles::WhereAvailable, bytes, settings, blockSize),
+              plain);
+    return plain;
 }
 
 ListingSettings settingsWith(std::uint8_t bytePerLine, std::string linePrefix,
