@@ -90,7 +90,8 @@ ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
         if (count >= 0) {
             return {static_cast<std::size_t>(count), {}};
         }
-        if (errno != EINTR) {
+        // A descriptor handed to us non-blocking (standard input may be) is waited on again.
+        if (errno != EINTR && errno != EAGAIN) {
             return {0, lastSystemError()};
         }
     }
@@ -104,7 +105,7 @@ std::error_code DescriptorSink::write(std::span<const char> bytes)
         }
         const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
         if (count < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
             return lastSystemError();

@@ -107,10 +107,7 @@ void Form1::chooseTarget()
     dialog.showSave();
     ZielDatei = dialog.fileName();
     if (QFileInfo(ZielDatei).isFile()) {
-        services_.messages->show(
-            QString::fromUtf8(messages::kTargetExists.data(),
-                              static_cast<qsizetype>(messages::kTargetExists.size())),
-            MessageKind::Warning);
+        services_.messages->show(QString::fromUtf8(messages::kTargetExists), MessageKind::Warning);
     }
     Save->setText(ZielDatei);
 }
