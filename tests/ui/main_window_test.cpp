@@ -65,6 +65,26 @@ QString fileIn(const octavel::testing::TemporaryDirectory& directory, const char
     return QString::fromStdString(directory.file(name));
 }
 
+// A window set to convert a source that is slow to read into an existing target.
+struct SlowRun {
+    SlowRun()
+    {
+        octavel::testing::writeFile(directory.file("target.txt"), "old");
+        window.form->show();
+        window.type("Load", QString::fromStdString(source.path()));
+        window.type("Save", fileIn(directory, "target.txt"));
+    }
+    void expectTheOldTargetAlone() const
+    {
+        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
+        QCOMPARE(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+    }
+
+    octavel::testing::TemporaryDirectory directory;
+    octavel::testing::SlowSource source{directory.file("source.fifo")};
+    Window window;
+};
+
 // Counts the progress dialogs that were shown.
 class ProgressDialogCounter : public QObject {
 public:
@@ -303,13 +323,8 @@ private slots:
 
     void cancelsThroughTheProgressDialog()
     {
-        octavel::testing::TemporaryDirectory directory;
-        octavel::testing::writeFile(directory.file("target.txt"), "old");
-        octavel::testing::SlowSource source(directory.file("source.fifo"));
-        Window window;
-        window.form->show();
-        window.type("Load", QString::fromStdString(source.path()));
-        window.type("Save", fileIn(directory, "target.txt"));
+        SlowRun run;
+        Window& window = run.window;
         QString shownTitle;
         whenModalShows<QProgressDialog>([&shownTitle](QProgressDialog* dialog) {
             shownTitle = dialog->windowTitle();
@@ -322,26 +337,19 @@ private slots:
         QCOMPARE(window.messages->shown,
                  (std::vector<ShownMessage>{
                      {"Abgebrochen: Ziel Datei nicht geschrieben", MessageKind::Warning}}));
-        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
-        QCOMPARE(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+        run.expectTheOldTargetAlone();
     }
 
     void closingTheWindowCancelsTheRun()
     {
-        octavel::testing::TemporaryDirectory directory;
-        octavel::testing::writeFile(directory.file("target.txt"), "old");
-        octavel::testing::SlowSource source(directory.file("source.fifo"));
-        Window window;
-        window.form->show();
-        window.type("Load", QString::fromStdString(source.path()));
-        window.type("Save", fileIn(directory, "target.txt"));
+        SlowRun run;
+        Window& window = run.window;
         ui::Form1* form = window.form.get();
         whenModalShows<QProgressDialog>([form](QProgressDialog*) { form->close(); });
         window.click("Command1");
         QVERIFY(!window.form->isVisible());
         QVERIFY(window.messages->shown.empty());
-        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
-        QCOMPARE(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+        run.expectTheOldTargetAlone();
     }
 };
 
