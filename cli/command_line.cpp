@@ -21,7 +21,7 @@ constexpr std::string_view kBytesPerLine = "--bytes-per-line";
 
 std::optional<std::uint8_t> parseBytePerLine(std::string_view text)
 {
-    for (const std::uint8_t choice : {8, 16, 32}) {
+    for (const std::uint8_t choice : kBytePerLineChoices) {
         if (text == std::to_string(choice)) {
             return choice;
         }

@@ -14,9 +14,4 @@ ListingSettings resetSettings()
     return settings;
 }
 
-bool isValidBytePerLine(int valuesPerLine)
-{
-    return valuesPerLine == 8 || valuesPerLine == 16 || valuesPerLine == 32;
-}
-
 } // namespace octavel

@@ -23,7 +23,7 @@ ListingSettings startupSettings();
 // What the settings dialog's Reset offers: like start-up, but the line-end suffix is ";".
 ListingSettings resetSettings();
 
-// Whether a listing may have this many values per line: 8, 16 or 32.
-bool isValidBytePerLine(int valuesPerLine);
+// The values per line a listing may have.
+inline constexpr std::uint8_t kBytePerLineChoices[] = {8, 16, 32};
 
 } // namespace octavel

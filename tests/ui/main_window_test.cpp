@@ -140,7 +140,8 @@ private slots:
     {
         octavel::testing::TemporaryDirectory directory;
         octavel::testing::writeFile(directory.file("source.bin"),
-                                    octavel::testing::countingBytes(40));
+                                    octavel::testing::countingBytes(65536));
+        ProgressDialogCounter counter;
         Window window;
         window.type("Load", fileIn(directory, "source.bin"));
         window.type("Save", fileIn(directory, "target.txt"));
@@ -148,8 +149,9 @@ private slots:
         QCOMPARE(window.messages->shown,
                  (std::vector<ShownMessage>{{"Fertig!", MessageKind::Information}}));
         QCOMPARE(octavel::testing::readFile(directory.file("target.txt")),
-                 octavel::testing::referenceListing(octavel::testing::countingBytes(40),
+                 octavel::testing::referenceListing(octavel::testing::countingBytes(65536),
                                                     startupSettings()));
+        QCOMPARE(counter.shows, 0);                  // a short run shows no progress
         QVERIFY(window.saveDialog->shows.isEmpty()); // typing gives no existence warning
     }
 
@@ -304,21 +306,6 @@ private slots:
         dialog.showSave();
         QCOMPARE(shownFilter, QStringLiteral("Alle Dateien (*.*)"));
         QCOMPARE(dialog.fileName(), QStringLiteral("/tmp/kept.txt"));
-    }
-
-    void showsNoProgressForAShortRun()
-    {
-        octavel::testing::TemporaryDirectory directory;
-        octavel::testing::writeFile(directory.file("source.bin"),
-                                    octavel::testing::countingBytes(65536));
-        ProgressDialogCounter counter;
-        Window window;
-        window.type("Load", fileIn(directory, "source.bin"));
-        window.type("Save", fileIn(directory, "target.txt"));
-        window.click("Command1");
-        QCOMPARE(window.messages->shown,
-                 (std::vector<ShownMessage>{{"Fertig!", MessageKind::Information}}));
-        QCOMPARE(counter.shows, 0);
     }
 
     void cancelsThroughTheProgressDialog()

@@ -64,6 +64,15 @@ void replaceText(QWidget* dialog, const char* box, const QString& text)
     }
 }
 
+// Presses Start for source.bin in `directory` and gives what it wrote to target.txt.
+std::string listingOfStart(ui::Form1& window, const testing::TemporaryDirectory& directory)
+{
+    find<QLineEdit>(&window, "Load")->setText(QString::fromStdString(directory.file("source.bin")));
+    find<QLineEdit>(&window, "Save")->setText(QString::fromStdString(directory.file("target.txt")));
+    click(&window, "Command1");
+    return testing::readFile(directory.file("target.txt"));
+}
+
 // Puts every setting away from its start-up value, through the dialog.
 void changeEverything(ui::Form1& window)
 {
@@ -146,13 +155,8 @@ private slots:
             click(dialog, "Command1");
         });
         QCOMPARE(window->settings(), (ListingSettings{8, "", "", ""}));
-        find<QLineEdit>(window.get(), "Load")
-            ->setText(QString::fromStdString(directory.file("source.bin")));
-        find<QLineEdit>(window.get(), "Save")
-            ->setText(QString::fromStdString(directory.file("target.txt")));
-        click(window.get(), "Command1");
         QCOMPARE(
-            testing::readFile(directory.file("target.txt")),
+            listingOfStart(*window, directory),
             std::string("00,01,02,03,04,05,06,07\r\n08,09,0A,0B,0C,0D,0E,0F\r\n10,11,12,13\r\n"));
     }
 
@@ -167,13 +171,8 @@ private slots:
             replaceText(dialog, "Text1", QStringLiteral("€ "));
             click(dialog, "Command1");
         });
-        find<QLineEdit>(window.get(), "Load")
-            ->setText(QString::fromStdString(directory.file("source.bin")));
-        find<QLineEdit>(window.get(), "Save")
-            ->setText(QString::fromStdString(directory.file("target.txt")));
-        click(window.get(), "Command1");
         const ListingSettings expected{32, "\xE2\x82\xAC ", "0x", ","};
-        QCOMPARE(testing::readFile(directory.file("target.txt")),
+        QCOMPARE(listingOfStart(*window, directory),
                  testing::referenceListing(testing::countingBytes(70), expected));
     }
 
