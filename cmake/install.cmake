@@ -1,29 +1,33 @@
-# Where an installed Octavel puts its files, and the Debian package made from them.
+# Where an installed Octavel puts its files: the component cli holds octavel-cli, its manual page
+# and the CMake package; the component gui the window program, its desktop entry and icons.
 include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
 
-install(TARGETS octavel octavel-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES data/${OCTAVEL_DESKTOP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/icons/${OCTAVEL_DESKTOP_ID}.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size 16 32 48 64 128 256)
-    install(FILES data/icons/octavel-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME ${OCTAVEL_DESKTOP_ID}.png)
-endforeach()
+install(TARGETS octavel-cli EXPORT OctavelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 set(OCTAVEL_VERSION ${PROJECT_VERSION})
 configure_file(docs/octavel-cli.1 ${PROJECT_BINARY_DIR}/octavel-cli.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/octavel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/octavel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME octavel)
-set(CPACK_PACKAGE_VENDOR "Octavel developers")
-set(CPACK_PACKAGE_CONTACT "Octavel developers <octavel@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns any file into a hexadecimal text listing")
-set(CPACK_PACKAGE_DESCRIPTION "Octavel writes every byte of a file as two uppercase hex digits \
-behind a value prefix, comma separated, 8, 16 or 32 to a line, ready for a C array or an \
-assembler source. It comes as a desktop program and as octavel-cli for scripts and build systems.")
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-# The libraries the programs link decide the dependencies, not a hand-written list.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-include(CPack)
+set(octavel_package_dir lib/cmake/Octavel)
+install(EXPORT OctavelTargets NAMESPACE Octavel:: DESTINATION ${octavel_package_dir} COMPONENT cli)
+# octavel-cli serves builds for any processor, and a newer 0.x may change octavel_add_listing().
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmake
+    COMPATIBILITY SameMinorVersion ARCH_INDEPENDENT)
+install(FILES
+        cmake/OctavelConfig.cmake
+        cmake/OctavelAddListing.cmake
+        ${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmake
+    DESTINATION ${octavel_package_dir} COMPONENT cli)
+
+if(OCTAVEL_BUILD_GUI)
+    install(TARGETS octavel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
+    install(FILES data/${OCTAVEL_DESKTOP_ID}.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
+    install(FILES data/icons/${OCTAVEL_DESKTOP_ID}.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT gui)
+    foreach(size 16 32 48 64 128 256)
+        install(FILES data/icons/octavel-${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                RENAME ${OCTAVEL_DESKTOP_ID}.png COMPONENT gui)
+    endforeach()
+endif()

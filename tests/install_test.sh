@@ -1,39 +1,69 @@
 #!/usr/bin/env bash
-# Installs into a temporary prefix and checks what a user and a desktop find there.
-#   install_test.sh BUILD_DIR
+# Installs into a temporary prefix and checks what a user, a desktop and a build find there, then
+# installs the command line on its own, as the package octavel-cli holds it.
+#   install_test.sh BUILD_DIR WITH_WINDOW (1 when the window program was built, else 0)
 set -euo pipefail
 build=$1
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/octavel-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+with_window=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+status=0
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-
-expected=(
-    bin/octavel
+command_line=(
     bin/octavel-cli
+    share/man/man1/octavel-cli.1
+    lib/cmake/Octavel/OctavelConfig.cmake
+    lib/cmake/Octavel/OctavelConfigVersion.cmake
+    lib/cmake/Octavel/OctavelTargets.cmake
+    lib/cmake/Octavel/OctavelAddListing.cmake
+)
+window=(
+    bin/octavel
     share/applications/org.octavel.Octavel.desktop
     share/icons/hicolor/scalable/apps/org.octavel.Octavel.svg
-    share/man/man1/octavel-cli.1
 )
 for size in 16 32 48 64 128 256; do
-    expected+=("share/icons/hicolor/${size}x${size}/apps/org.octavel.Octavel.png")
+    window+=("share/icons/hicolor/${size}x${size}/apps/org.octavel.Octavel.png")
 done
-status=0
-for file in "${expected[@]}"; do
-    [ -s "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
-done
-[ -x "$prefix/bin/octavel" ] && [ -x "$prefix/bin/octavel-cli" ] || { echo "programs not executable"; status=1; }
+expect_installed() {
+    local prefix=$1 file
+    shift
+    for file in "$@"; do
+        [ -s "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
+    done
+}
+expect_absent() {
+    local prefix=$1 file
+    shift
+    for file in "$@"; do
+        [ ! -e "$prefix/$file" ] || { echo "installed without reason: $file"; status=1; }
+    done
+}
 
-desktop-file-validate "$prefix/share/applications/org.octavel.Octavel.desktop" || status=1
-grep -q '^Exec=octavel$' "$prefix/share/applications/org.octavel.Octavel.desktop" || { echo "Exec is not octavel"; status=1; }
+prefix=$work/all
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expect_installed "$prefix" "${command_line[@]}"
+[ -x "$prefix/bin/octavel-cli" ] || { echo "octavel-cli is not executable"; status=1; }
+if [ "$with_window" = 1 ]; then
+    expect_installed "$prefix" "${window[@]}"
+    [ -x "$prefix/bin/octavel" ] || { echo "octavel is not executable"; status=1; }
+    desktop-file-validate "$prefix/share/applications/org.octavel.Octavel.desktop" || status=1
+    grep -q '^Exec=octavel$' "$prefix/share/applications/org.octavel.Octavel.desktop" || { echo "Exec is not octavel"; status=1; }
+else
+    expect_absent "$prefix" "${window[@]}"
+fi
 if grep -q '@[A-Z_]*@' "$prefix/share/man/man1/octavel-cli.1"; then
     echo "the manual page has an unfilled placeholder"; status=1
 fi
 
-printf 'MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\x00\x00\xb8' >"$prefix/sample.bin"
-listing=$("$prefix/bin/octavel-cli" "$prefix/sample.bin" - | od -An -c | tr -s ' ')
+printf 'MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\x00\x00\xb8' >"$work/sample.bin"
+listing=$("$prefix/bin/octavel-cli" "$work/sample.bin" - | od -An -c | tr -s ' ')
 wanted=$(printf '0x4D,0x5A,0x90,0x00,0x03,0x00,0x00,0x00,0x04,0x00,0x00,0x00,0xFF,0xFF,0x00,0x00,\r\n0xB8\r\n' | od -An -c | tr -s ' ')
 [ "$listing" = "$wanted" ] || { echo "the installed octavel-cli wrote a wrong listing"; status=1; }
 "$prefix/bin/octavel-cli" --version | grep -q '^octavel-cli [0-9]' || { echo "no version"; status=1; }
+
+cmake --install "$build" --prefix "$work/cli" --component cli >/dev/null
+expect_installed "$work/cli" "${command_line[@]}"
+expect_absent "$work/cli" "${window[@]}"
 
 exit $status

@@ -1,0 +1,124 @@
+# octavel_add_listing(<target> SOURCE <file> NAME <identifier> [STATIC] [NUL] [ALIGN n]
+#                     [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text] [LINE_SUFFIX text]
+#                     [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
+#
+# Lists SOURCE at build time into <NAME>.h, a C and C++ declaration of its bytes written by
+# `octavel-cli --c-array`, which the sources of <target> include as "<NAME>.h". The header is
+# written again when SOURCE, the options or octavel-cli change, and only then.
+
+include_guard(GLOBAL)
+
+# Policies as this file expects them, whatever the calling project asks for: a function keeps the
+# policies of the place where it is defined.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.20...3.25)
+if(POLICY CMP0174)
+    # A single-value keyword followed by "" is given, with an empty value.
+    cmake_policy(SET CMP0174 NEW)
+endif()
+
+# A text as a quoted CMake argument that evaluates back to exactly that text.
+function(_octavel_quote_argument variable text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "$" "\\$" text "${text}")
+    set(${variable} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+function(octavel_add_listing target)
+    set(flags STATIC NUL)
+    set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
+    set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "SOURCE;NAME;LINE_END;${numbers};${texts}" "")
+    set(problem "octavel_add_listing(${target})")
+
+    if(NOT TARGET "${target}")
+        message(FATAL_ERROR "${problem}: there is no target named \"${target}\".")
+    endif()
+    if(arg_UNPARSED_ARGUMENTS)
+        list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)
+        message(FATAL_ERROR "${problem}: unknown arguments: ${unknown}")
+    endif()
+    foreach(keyword IN LISTS arg_KEYWORDS_MISSING_VALUES)
+        message(FATAL_ERROR "${problem}: ${keyword} needs a value (\"\" for an empty text).")
+    endforeach()
+    # Before CMake 3.31 a keyword followed by "" leaves its variable undefined; a text may be
+    # empty, so look for such a pair among the arguments themselves.
+    foreach(index RANGE 1 ${ARGC})
+        math(EXPR next "${index} + 1")
+        if("${ARGV${index}}" IN_LIST texts AND DEFINED ARGV${next} AND "${ARGV${next}}" STREQUAL "")
+            set(arg_${ARGV${index}} "")
+        endif()
+    endforeach()
+    foreach(keyword IN ITEMS SOURCE NAME LINE_END ${numbers})
+        if(DEFINED arg_${keyword} AND "${arg_${keyword}}" STREQUAL "")
+            message(FATAL_ERROR "${problem}: ${keyword} must not be empty.")
+        endif()
+    endforeach()
+    foreach(keyword IN ITEMS SOURCE NAME)
+        if(NOT DEFINED arg_${keyword})
+            message(FATAL_ERROR "${problem}: ${keyword} is missing.")
+        endif()
+    endforeach()
+    if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
+    endif()
+    if(DEFINED arg_LINE_END AND NOT arg_LINE_END MATCHES "^(lf|crlf)$")
+        message(FATAL_ERROR "${problem}: LINE_END is \"${arg_LINE_END}\", not lf or crlf.")
+    endif()
+    get_property(names TARGET "${target}" PROPERTY OCTAVEL_LISTING_NAMES)
+    if(arg_NAME IN_LIST names)
+        message(FATAL_ERROR "${problem}: the target already has a listing named ${arg_NAME}.")
+    endif()
+    set_property(TARGET "${target}" APPEND PROPERTY OCTAVEL_LISTING_NAMES "${arg_NAME}")
+
+    get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    # A folder per target: two targets may list the same file under the same name.
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")
+    set(header "${folder}/${arg_NAME}.h")
+
+    set(arguments --quiet "--c-array=${arg_NAME}")
+    foreach(flag IN LISTS flags)
+        if(arg_${flag})
+            string(TOLOWER "--${flag}" option)
+            list(APPEND arguments "${option}")
+        endif()
+    endforeach()
+    set(command "")
+    foreach(argument IN LISTS arguments)
+        string(APPEND command " ${argument}")
+    endforeach()
+    # The texts may hold ";", "[" or a trailing "\", which a CMake list cannot carry: they go
+    # straight into the quoted arguments of the command.
+    foreach(keyword IN ITEMS LINE_END ${numbers} ${texts})
+        if(DEFINED arg_${keyword})
+            string(TOLOWER "--${keyword}" option)
+            string(REPLACE "_" "-" option "${option}")
+            _octavel_quote_argument(argument "${option}=${arg_${keyword}}")
+            string(APPEND command " ${argument}")
+        endif()
+    endforeach()
+    _octavel_quote_argument(quoted_source "${source}")
+    _octavel_quote_argument(quoted_header "${header}")
+    string(APPEND command " ${quoted_source} ${quoted_header}")
+
+    # Makefiles do not rerun a command whose arguments changed: the command depends on a file that
+    # is written only when they change, or when another Octavel is used.
+    set(options "${header}.options")
+    set(options_text "octavel-cli from ${CMAKE_CURRENT_FUNCTION_LIST_DIR}\n${command}\n")
+    file(CONFIGURE OUTPUT "${options}" CONTENT "@options_text@" @ONLY)
+
+    _octavel_quote_argument(quoted_options "${options}")
+    _octavel_quote_argument(comment "Listing ${arg_SOURCE} as ${arg_NAME}.h for ${target}")
+    cmake_language(EVAL CODE "
+        add_custom_command(
+            OUTPUT ${quoted_header}
+            COMMAND Octavel::octavel-cli ${command}
+            DEPENDS ${quoted_source} ${quoted_options} \"$<TARGET_FILE:Octavel::octavel-cli>\"
+            COMMENT ${comment}
+            VERBATIM)")
+    target_sources("${target}" PRIVATE "${header}")
+    target_include_directories("${target}" PRIVATE "${folder}")
+endfunction()
+
+cmake_policy(POP)

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds and installs Octavel without its window into a temporary prefix, then builds a project of
+# its own (listing_consumer) that embeds a file through octavel_add_listing(): against that prefix,
+# and through add_subdirectory. Checks the embedded bytes, that a build with nothing changed does
+# nothing, and that a changed asset, option or octavel-cli lists the file again.
+#   cmake_package_test.sh SOURCE_DIR
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-cmake-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+jobs=$(nproc)
+status=0
+fail() { echo "FAILED: $*"; status=1; }
+
+configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }; }
+build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
+# The headers the last build wrote, as "target header" pairs in one sorted line.
+listed() { sed -n 's/.*Listing .* as \(.*\) for \(.*\)$/\2 \1/p' "$work/build.log" | sort | paste -sd ' '; }
+every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_cxx asset.h print_asset_cxx asset_texts.h"
+expect_listed() {
+    local what=$1 wanted=$2 got
+    got=$(listed)
+    [ "$got" = "$wanted" ] || fail "$what: listed [$got], not [$wanted]"
+}
+expect_no_work() {
+    if grep -E 'Listing|Building|Linking' "$work/build.log"; then fail "$1: a build with nothing changed did work"; fi
+}
+expect_no_qt() {
+    if grep '^Qt6' "$1/CMakeCache.txt"; then fail "$2 looked for Qt"; fi
+}
+check_programs() {
+    local programs=$1 what=$2 texts
+    "$programs/print_asset_c" | cmp -s - "$asset" || fail "$what: the C program holds other bytes"
+    "$programs/print_asset_c" part | cmp -s - <(tail -c +17 "$asset" | head -c 100) ||
+        fail "$what: the C program's range holds other bytes"
+    "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
+    texts=$programs/octavel_listings/print_asset_cxx/asset_texts.h
+    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ \' "$asset" - |
+        cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
+}
+
+asset=$work/asset.bin
+head -c 3000 /dev/urandom >"$asset"
+
+# Octavel without its window, installed.
+prefix=$work/prefix
+configure -S "$source_dir" -B "$work/octavel" -DOCTAVEL_BUILD_GUI=OFF -DBUILD_TESTING=OFF
+expect_no_qt "$work/octavel" "the build without the window"
+build "$work/octavel"
+cmake --install "$work/octavel" --prefix "$prefix" >/dev/null
+tool=$prefix/bin/octavel-cli
+
+# A project that finds the installed Octavel.
+consumer=$work/consumer
+configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
+build "$consumer"
+expect_listed "first build" "$every_listing"
+check_programs "$consumer" "first build"
+build "$consumer"
+expect_no_work "second build"
+configure -S "$source_dir/tests/listing_consumer" -B "$consumer"
+build "$consumer"
+expect_no_work "configured again"
+
+configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=32
+build "$consumer"
+expect_listed "bytes per line changed" "print_asset_cxx asset.h"
+grep -q '^    0x[0-9A-F][0-9A-F]\(,0x[0-9A-F][0-9A-F]\)\{31\},'$'\r''$' \
+    "$consumer/octavel_listings/print_asset_cxx/asset.h" || fail "the C++ listing has not 32 values to a line"
+check_programs "$consumer" "bytes per line changed"
+
+printf 'appended' >>"$asset"
+build "$consumer"
+expect_listed "asset changed" "$every_listing"
+check_programs "$consumer" "asset changed"
+
+touch "$tool"
+build "$consumer"
+expect_listed "octavel-cli changed" "$every_listing"
+
+# Another Octavel, whose octavel-cli is older than the headers.
+cp -a "$prefix" "$work/other-prefix"
+configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DOctavel_DIR="$work/other-prefix/lib/cmake/Octavel"
+build "$consumer"
+expect_listed "another Octavel" "$every_listing"
+
+# Wrong calls stop at configure time and say why.
+while IFS='|' read -r call message; do
+    misuse=$work/misuse
+    if cmake -S "$source_dir/tests/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" "-DCALL=$call" \
+        >"$work/misuse.log" 2>&1; then
+        fail "accepted: $call"
+    elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
+        fail "$call: the message is not [$message]:"
+        cat "$work/misuse.log"
+    fi
+    rm -rf "$misuse"
+done <<'EOF'
+octavel_add_listing(user NAME logo)|octavel_add_listing(user): SOURCE is missing.
+octavel_add_listing(user SOURCE logo.png)|octavel_add_listing(user): NAME is missing.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_END cr)|octavel_add_listing(user): LINE_END is "cr", not lf or crlf.
+octavel_add_listing(user SOURCE logo.png NAME my-logo)|octavel_add_listing(user): NAME "my-logo" is not a C identifier.
+octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value
+octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_listing(user): unknown arguments: LINE_ENDS lf
+octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
+octavel_add_listing(user SOURCE a.png NAME logo) octavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
+EOF
+
+# Octavel's sources as part of the project's own build.
+in_tree=$work/in-tree
+configure -S "$source_dir/tests/listing_consumer" -B "$in_tree" -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSET="$asset"
+expect_no_qt "$in_tree" "the build with Octavel's sources"
+build "$in_tree"
+expect_listed "first build with Octavel's sources" "$every_listing"
+tool=$in_tree/octavel/cli/octavel-cli
+check_programs "$in_tree" "first build with Octavel's sources"
+build "$in_tree"
+expect_no_work "second build with Octavel's sources"
+rm "$tool"
+build "$in_tree"
+grep -q 'Linking CXX executable octavel-cli' "$work/build.log" || fail "octavel-cli was not built again"
+expect_listed "octavel-cli built again" "$every_listing"
+cmake --install "$in_tree" --prefix "$work/in-tree-prefix" >/dev/null
+if [ -n "$(ls -A "$work/in-tree-prefix" 2>/dev/null)" ]; then
+    fail "Octavel as part of another build installed files into that build's prefix"
+fi
+
+exit $status

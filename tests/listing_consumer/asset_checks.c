@@ -1,0 +1,14 @@
+/* A second file of the program that includes the static listing. */
+#include "asset.h"
+
+#include <stdint.h>
+
+int asset_is_aligned(void)
+{
+    return (uintptr_t)asset % 64 == 0;
+}
+
+int asset_ends_with_nul(void)
+{
+    return asset[asset_len] == 0;
+}
