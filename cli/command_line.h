@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/listing_settings.h"
+#include "conversion/conversion_run.h"
 
 #include <span>
 #include <string>
@@ -10,9 +10,7 @@
 namespace octavel::cli {
 
 struct ConvertCommand {
-    std::string sourceName;
-    std::string targetName;
-    ListingSettings settings;
+    ConversionRequest request;
     bool quiet = false; // no progress line even on a terminal
 };
 struct HelpCommand {};

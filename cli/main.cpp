@@ -53,9 +53,7 @@ int convert(const octavel::cli::ConvertCommand& command)
             progressLine->update(done, expected);
         };
     }
-    const octavel::ConversionOutcome outcome =
-        octavel::runConversion(command.sourceName, command.targetName, command.settings,
-                               octavel::DashName::MeansStandardStream, control);
+    const octavel::ConversionOutcome outcome = octavel::runConversion(command.request, control);
     progressLine.reset();
     switch (outcome.result) {
     case octavel::ConversionOutcome::Result::Done:

@@ -40,10 +40,11 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
 
 } // namespace
 
-ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                                const ListingSettings& settings, DashName dashName,
-                                const RunControl& control)
+ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
+    const std::string& sourceName = request.sourceName;
+    const std::string& targetName = request.targetName;
+    const DashName dashName = request.dashName;
     if (sourceName.empty()) {
         return outcome(Result::Refused, messages::kNoSource);
     }
@@ -75,8 +76,9 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
     }
 
     DescriptorSource reader(source.file->get(), control.cancel);
+    RangeSource range(reader, request.range);
     DescriptorSink writer(target.file->descriptor(), control.cancel);
-    const ListingWriteResult written = writeListing(reader, writer, settings, control);
+    const ListingWriteResult written = writeListing(range, writer, request.format, control);
     switch (written.failure) {
     case ListingWriteResult::Failure::Cancelled:
         return outcome(Result::Cancelled, messages::kCancelled);
@@ -92,6 +94,13 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
         return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
     }
     return outcome(Result::Done, messages::kDone, written.bytesListed);
+}
+
+ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
+                                const ListingSettings& settings, DashName dashName,
+                                const RunControl& control)
+{
+    return runConversion({sourceName, targetName, settings, {}, dashName}, control);
 }
 
 } // namespace octavel

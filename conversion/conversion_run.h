@@ -1,7 +1,9 @@
 #pragma once
 
+#include "listing_format.h"
 #include "listing_settings.h"
 #include "run_control.h"
+#include "source_range.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +31,20 @@ struct ConversionOutcome {
 // as command-line users expect.
 enum class DashName { IsFileName, MeansStandardStream };
 
+struct ConversionRequest {
+    std::string sourceName;
+    std::string targetName;
+    ListingFormat format;
+    SourceRange range;
+    DashName dashName = DashName::IsFileName;
+};
+
 // Checks the two names, then writes the listing of the source into the target. Nothing of
 // an existing target changes unless the whole listing was written: a failed or cancelled run
 // leaves it as it was.
+ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control = {});
+
+// The window's run: the whole source, shaped by the four settings alone.
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
                                 const ListingSettings& settings,
                                 DashName dashName = DashName::IsFileName,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,9 +76,22 @@ std::error_code FileDescriptor::close()
 DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), cancel_(cancel)
 {
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        expectedSize_ = static_cast<std::uint64_t>(status.st_size);
+    if (::fstat(fd, &status) == 0) {
+        seekable_ = S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
+        if (S_ISREG(status.st_mode)) {
+            expectedSize_ = static_cast<std::uint64_t>(status.st_size);
+        }
     }
+}
+
+bool DescriptorSource::seekForward(std::uint64_t count)
+{
+    if (!seekable_ || count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) {
+        return false;
+    }
+    expectedSize_ = expectedSize_ > count ? expectedSize_ - count : 0;
+    return true;
 }
 
 ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)

@@ -46,11 +46,14 @@ public:
     explicit DescriptorSource(int fd, const CancelFlag* cancel = nullptr);
     ReadResult read(std::span<std::uint8_t> buffer) override;
     [[nodiscard]] std::uint64_t expectedSize() const override { return expectedSize_; }
+    // Seeks files and block devices; a pipe or terminal has to be read.
+    bool seekForward(std::uint64_t count) override;
 
 private:
     int fd_;
     const CancelFlag* cancel_;
     std::uint64_t expectedSize_ = 0;
+    bool seekable_ = false;
 };
 
 // Writes a file descriptor to the last byte, through short writes and interruptions, and

@@ -1,7 +1,6 @@
 #include "line_shuffler.h"
 
 #include <algorithm>
-#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -26,23 +25,23 @@ struct LinePlace {
     std::size_t digit = SIZE_MAX;
 };
 
-std::vector<LinePlace> lineTemplate(const ListingSettings& settings)
+std::vector<LinePlace> lineTemplate(const LineLayout& layout)
 {
-    const std::string lineBreak = settings.LastPrefix + "\r\n" + settings.ZeilenPrefix;
-    const std::size_t prefixSize = settings.WertePrefix.size();
-    const std::size_t entrySize = 1 + prefixSize + 2; // "," + prefix + two digits
+    const std::size_t prefixSize = layout.valuePrefix.size();
+    const std::size_t entrySize = layout.entrySize;
     std::vector<LinePlace> places;
-    for (const char c : lineBreak) {
+    places.reserve(layout.followingLineSize());
+    for (const char c : layout.lineBreak) {
         places.push_back({c});
     }
     // The line's first value has no comma, so its entries start one character in.
-    for (std::size_t at = 1; at < settings.BytePerLine * entrySize; ++at) {
+    for (std::size_t at = 1; at < layout.bytesPerLine * entrySize; ++at) {
         const std::size_t entry = at / entrySize;
         const std::size_t inEntry = at % entrySize;
         if (inEntry == 0) {
             places.push_back({','});
         } else if (inEntry <= prefixSize) {
-            places.push_back({settings.WertePrefix[inEntry - 1]});
+            places.push_back({layout.valuePrefix[inEntry - 1]});
         } else {
             places.push_back({0, 2 * entry + (inEntry - prefixSize - 1)});
         }
@@ -52,9 +51,9 @@ std::vector<LinePlace> lineTemplate(const ListingSettings& settings)
 
 } // namespace
 
-LineShuffler::LineShuffler(const ListingSettings& settings) : bytesPerLine_(settings.BytePerLine)
+LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.bytesPerLine)
 {
-    const std::vector<LinePlace> places = lineTemplate(settings);
+    const std::vector<LinePlace> places = lineTemplate(layout);
     lineSize_ = places.size();
     for (std::size_t start = 0; start < lineSize_; start += 16) {
         const auto end =
@@ -84,15 +83,13 @@ LineShuffler::LineShuffler(const ListingSettings& settings) : bytesPerLine_(sett
 
 #if OCTAVEL_HAS_SHUFFLER
 
-std::unique_ptr<LineShuffler> LineShuffler::create(const ListingSettings& settings)
+std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout& layout)
 {
-    const std::size_t lineSize = settings.LastPrefix.size() + 2 + settings.ZeilenPrefix.size() +
-                                 settings.BytePerLine * (settings.WertePrefix.size() + 3);
-    if (!__builtin_cpu_supports("ssse3") || lineSize > kMaxLineSize ||
-        settings.BytePerLine % 8 != 0) {
+    if (!__builtin_cpu_supports("ssse3") || layout.followingLineSize() > kMaxLineSize ||
+        layout.bytesPerLine % 8 != 0) {
         return nullptr;
     }
-    return std::make_unique<LineShuffler>(settings);
+    return std::make_unique<LineShuffler>(layout);
 }
 
 namespace {
@@ -152,7 +149,7 @@ OCTAVEL_SSSE3 char* LineShuffler::formatLines(const std::uint8_t* bytes, std::si
 
 #else
 
-std::unique_ptr<LineShuffler> LineShuffler::create(const ListingSettings&)
+std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout&)
 {
     return nullptr;
 }

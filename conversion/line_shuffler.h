@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listing_settings.h"
+#include "line_layout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +19,12 @@ public:
     static constexpr std::size_t kSlack = 16;
 
     // Null when the processor lacks SSSE3 or a line's fixed text is too long to be worth it.
-    static std::unique_ptr<LineShuffler> create(const ListingSettings& settings);
+    static std::unique_ptr<LineShuffler> create(const LineLayout& layout);
 
-    explicit LineShuffler(const ListingSettings& settings);
+    explicit LineShuffler(const LineLayout& layout);
 
-    // Writes the text of `lineCount` lines of BytePerLine values each, every one starting with
-    // the line-end suffix, CR LF and line prefix that separate it from the line before.
+    // Writes the text of `lineCount` full lines, every one starting with the line break that
+    // separates it from the line before.
     char* formatLines(const std::uint8_t* bytes, std::size_t lineCount, char* out) const;
 
 private:

@@ -7,7 +7,6 @@ namespace octavel {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 char* append(char* out, std::string_view text)
@@ -18,20 +17,20 @@ char* append(char* out, std::string_view text)
 
 } // namespace
 
-ListingFormatter::ListingFormatter(const ListingSettings& settings, Shuffles shuffles)
-    : bytesPerLine_(settings.BytePerLine), entrySize_(1 + settings.WertePrefix.size() + 2),
+ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
+    : bytesPerLine_(layout.bytesPerLine), entrySize_(layout.entrySize),
       entryStride_(entrySize_ <= 8    ? 8
                    : entrySize_ <= 16 ? 16
                                       : entrySize_),
-      entries_(256 * entryStride_), firstLineStart_(settings.ZeilenPrefix),
-      lineBreak_(settings.LastPrefix + std::string(kLineEnd) + settings.ZeilenPrefix),
-      shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(settings) : nullptr)
+      entries_(256 * entryStride_), firstLineStart_(layout.firstLineStart),
+      lineBreak_(layout.lineBreak), lineEnd_(layout.lineEnd),
+      shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(layout) : nullptr)
 {
     static_assert(kSlack >= LineShuffler::kSlack);
     for (std::size_t value = 0; value < 256; ++value) {
         char* entry = entries_.data() + value * entryStride_;
         entry[0] = ',';
-        std::memcpy(entry + 1, settings.WertePrefix.data(), settings.WertePrefix.size());
+        std::memcpy(entry + 1, layout.valuePrefix.data(), layout.valuePrefix.size());
         entry[entrySize_ - 2] = kHexDigits[value >> 4];
         entry[entrySize_ - 1] = kHexDigits[value & 15];
     }
@@ -112,7 +111,7 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
 
 std::string_view ListingFormatter::closingText() const
 {
-    return started_ ? kLineEnd : std::string_view();
+    return started_ ? std::string_view(lineEnd_) : std::string_view();
 }
 
 } // namespace octavel

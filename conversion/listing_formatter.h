@@ -1,7 +1,7 @@
 #pragma once
 
+#include "line_layout.h"
 #include "line_shuffler.h"
-#include "listing_settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,7 @@ public:
     // listing, and tests check it on processors that have them.
     enum class Shuffles { WhereAvailable, Never };
 
-    explicit ListingFormatter(const ListingSettings& settings,
+    explicit ListingFormatter(const LineLayout& layout,
                               Shuffles shuffles = Shuffles::WhereAvailable);
 
     // The most text format() can produce for this many bytes, slack not included.
@@ -46,7 +46,8 @@ private:
     std::size_t entryStride_;
     std::vector<char> entries_; // 256 entries, entryStride_ apart
     std::string firstLineStart_;
-    std::string lineBreak_;                  // suffix, CR LF, line prefix
+    std::string lineBreak_;
+    std::string lineEnd_;
     std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
     std::size_t column_ = 0;
     bool started_ = false;

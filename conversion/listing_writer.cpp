@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace octavel {
 
@@ -55,6 +57,54 @@ private:
     std::chrono::steady_clock::time_point lastReport_{};
 };
 
+// The text not yet handed to the writer, in the buffer the writer lent out.
+class PendingText {
+public:
+    explicit PendingText(SinkThread& writer) : writer_(writer), buffer_(writer.acquire()) {}
+
+    // Makes sure that `size` more bytes fit, handing over the text so far if they do not.
+    std::error_code makeRoom(std::size_t size)
+    {
+        return used_ + size <= buffer_.size() ? std::error_code() : handOver();
+    }
+    [[nodiscard]] char* end() const { return buffer_.data() + used_; }
+    void grewTo(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    std::error_code append(std::string_view text)
+    {
+        while (!text.empty()) {
+            if (used_ == buffer_.size()) {
+                if (const std::error_code error = handOver()) {
+                    return error;
+                }
+            }
+            const std::size_t count = std::min(buffer_.size() - used_, text.size());
+            std::memcpy(end(), text.data(), count);
+            used_ += count;
+            text.remove_prefix(count);
+        }
+        return {};
+    }
+
+    std::error_code handOver()
+    {
+        if (used_ == 0) {
+            return {};
+        }
+        const std::size_t size = std::exchange(used_, 0);
+        if (const std::error_code error = writer_.submit(size)) {
+            return error;
+        }
+        buffer_ = writer_.acquire();
+        return {};
+    }
+
+private:
+    SinkThread& writer_;
+    std::span<char> buffer_;
+    std::size_t used_ = 0;
+};
+
 bool isCancelled(const RunControl& control)
 {
     return control.cancel && control.cancel->isRequested();
@@ -62,14 +112,17 @@ bool isCancelled(const RunControl& control)
 
 } // namespace
 
-ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingSettings& settings,
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingFormat& format,
                                 const RunControl& control)
 {
-    ListingFormatter formatter(settings);
+    const LineLayout layout(format.settings, format.lineEnd);
+    ListingFormatter formatter(layout);
     const std::size_t readBlock = readBlockFor(formatter);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
     SinkThread writer(sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack);
-    ProgressThrottle progress(control.progress, source.expectedSize());
+    PendingText text(writer);
+    const std::uint64_t expected = source.expectedSize();
+    ProgressThrottle progress(control.progress, expected);
 
     ListingWriteResult result;
     const auto failed = [&](ListingWriteResult::Failure failure, std::error_code error) {
@@ -78,6 +131,22 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
         result.error = error;
         return result;
     };
+    const auto formatInto = [&](std::span<const std::uint8_t> block) {
+        const std::error_code error =
+            text.makeRoom(formatter.maxFormattedSize(block.size()) + ListingFormatter::kSlack);
+        if (!error) {
+            text.grewTo(formatter.format(block, text.end()));
+        }
+        return error;
+    };
+
+    const std::optional<CArrayDeclaration>& declaration = format.declaration;
+    if (declaration) {
+        if (const std::error_code error =
+                text.append(cArrayOpening(*declaration, layout.lineEnd))) {
+            return failed(ListingWriteResult::Failure::Write, error);
+        }
+    }
     for (;;) {
         if (isCancelled(control)) {
             return failed(ListingWriteResult::Failure::Cancelled,
@@ -90,18 +159,32 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
         if (read.bytes == 0) {
             break;
         }
-        char* text = writer.acquire().data();
-        const char* end = formatter.format({bytes.get(), read.bytes}, text);
-        if (const std::error_code error = writer.submit(static_cast<std::size_t>(end - text))) {
+        result.bytesListed += read.bytes;
+        // Text goes out as it comes, for a pipe that delivers slowly; but a file that should end
+        // here keeps it for the closing text, so that a small source is one write.
+        const bool endExpected = expected > 0 && result.bytesListed >= expected;
+        std::error_code error = formatInto({bytes.get(), read.bytes});
+        if (!error && !endExpected) {
+            error = text.handOver();
+        }
+        if (error) {
             return failed(ListingWriteResult::Failure::Write, error);
         }
-        result.bytesListed += read.bytes;
         progress.report(result.bytesListed);
     }
-    const std::string_view closing = formatter.closingText();
-    char* text = writer.acquire().data();
-    std::copy(closing.begin(), closing.end(), text);
-    if (std::error_code error = writer.submit(closing.size()); error || (error = writer.finish())) {
+
+    std::error_code error;
+    if (declaration && needsTrailingZero(*declaration, result.bytesListed)) {
+        constexpr std::uint8_t kZero[] = {0};
+        error = formatInto(kZero);
+    }
+    if (!error) {
+        error = text.append(formatter.closingText());
+    }
+    if (!error && declaration) {
+        error = text.append(cArrayClosing(*declaration, layout.lineEnd, result.bytesListed));
+    }
+    if (error || (error = text.handOver()) || (error = writer.finish())) {
         return failed(ListingWriteResult::Failure::Write, error);
     }
     progress.reportEnd(result.bytesListed);

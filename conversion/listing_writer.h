@@ -1,7 +1,7 @@
 #pragma once
 
 #include "byte_stream.h"
-#include "listing_settings.h"
+#include "listing_format.h"
 #include "run_control.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct ListingWriteResult {
 
 // Streams the listing of everything `source` holds into `sink`, in large blocks, so that
 // memory use stays the same whatever the size of the source.
-ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingSettings& settings,
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingFormat& format,
                                 const RunControl& control = {});
 
 } // namespace octavel

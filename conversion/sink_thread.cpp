@@ -4,9 +4,7 @@ namespace octavel {
 
 SinkThread::SinkThread(ByteSink& sink, std::size_t bufferSize)
     : sink_(sink),
-      bufferSize_(bufferSize), buffers_{std::make_unique_for_overwrite<char[]>(bufferSize),
-                                        std::make_unique_for_overwrite<char[]>(bufferSize)},
-      writer_([this] { writeQueuedBlocks(); })
+      bufferSize_(bufferSize), buffers_{std::make_unique_for_overwrite<char[]>(bufferSize), nullptr}
 {
 }
 
@@ -24,6 +22,17 @@ std::span<char> SinkThread::acquire()
 
 std::error_code SinkThread::submit(std::size_t size)
 {
+    if (!firstBlockWritten_) {
+        firstBlockWritten_ = true;
+        error_ = sink_.write({buffers_[current_].get(), size});
+        return error_;
+    }
+    if (!writer_.joinable()) {
+        if (error_) {
+            return error_;
+        }
+        startWriter();
+    }
     const std::lock_guard lock(mutex_);
     if (error_) {
         return error_;
@@ -33,6 +42,12 @@ std::error_code SinkThread::submit(std::size_t size)
     current_ = 1 - current_;
     changed_.notify_all();
     return {};
+}
+
+void SinkThread::startWriter()
+{
+    buffers_[1] = std::make_unique_for_overwrite<char[]>(bufferSize_);
+    writer_ = std::thread([this] { writeQueuedBlocks(); });
 }
 
 std::error_code SinkThread::finish()

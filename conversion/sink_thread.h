@@ -16,7 +16,9 @@ namespace octavel {
 // Writes blocks to a sink on a thread of its own, so that formatting the next block overlaps
 // writing this one: the system's copying into the page cache costs about as much as the
 // formatting. Two buffers take turns; acquire() waits until the writer is done with one.
-// The sink is only ever called from that thread.
+// The first block is written at once, on the caller's thread: a listing of one block, which is
+// what most sources in a build give, never pays for starting a thread. Once the thread runs,
+// the sink is only called from it.
 class SinkThread {
 public:
     SinkThread(ByteSink& sink, std::size_t bufferSize);
@@ -26,8 +28,8 @@ public:
 
     // The buffer to fill next.
     std::span<char> acquire();
-    // Queues the first `size` bytes of the acquired buffer. Returns the error of an earlier
-    // write, if one failed, and then queues nothing.
+    // Writes or queues the first `size` bytes of the acquired buffer. Returns the error of an
+    // earlier write, if one failed, and then queues nothing.
     std::error_code submit(std::size_t size);
     // Waits for every queued write and returns the first error.
     std::error_code finish();
@@ -38,12 +40,14 @@ private:
         std::size_t size;
     };
 
+    void startWriter();
     void writeQueuedBlocks();
 
     ByteSink& sink_;
     std::size_t bufferSize_;
     std::unique_ptr<char[]> buffers_[2];
     int current_ = 0;
+    bool firstBlockWritten_ = false;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -12,9 +12,9 @@ using testing::referenceListing;
 
 // Formats `bytes` in blocks of the given size, as the writer would.
 std::string formatWith(ListingFormatter::Shuffles shuffles, const std::vector<std::uint8_t>& bytes,
-                       const ListingSettings& settings, std::size_t blockSize)
+                       const LineLayout& layout, std::size_t blockSize)
 {
-    ListingFormatter formatter(settings, shuffles);
+    ListingFormatter formatter(layout, shuffles);
     std::string text;
     for (std::size_t start = 0; start < bytes.size(); start += blockSize) {
         const std::span<const std::uint8_t> block =
@@ -32,11 +32,12 @@ std::string formatWith(ListingFormatter::Shuffles shuffles, const std::vector<st
 
 // Both ways of formatting, which must agree to the byte.
 std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings& settings,
-                   std::size_t blockSize = 4096)
+                   std::size_t blockSize = 4096, LineEnd lineEnd = LineEnd::CrLf)
 {
+    const LineLayout layout(settings, lineEnd);
     const std::string plain =
-        formatWith(ListingFormatter::Shuffles::Never, bytes, settings, blockSize);
-    EXPECT_EQ(formatWith(ListingFormatter::Shuffles::WhereAvailable, bytes, settings, blockSize),
+        formatWith(ListingFormatter::Shuffles::Never, bytes, layout, blockSize);
+    EXPECT_EQ(formatWith(ListingFormatter::Shuffles::WhereAvailable, bytes, layout, blockSize),
               plain);
     return plain;
 }
@@ -93,14 +94,19 @@ TEST(ListingFormatter, MatchesTheReferenceAroundEveryLineLength)
         settingsWith(16, "", "12345678901234", ""),
     };
     for (ListingSettings settings : texts) {
-        for (const std::uint8_t perLine : {8, 16, 32}) {
+        for (const std::uint8_t perLine : kBytePerLineChoices) {
             settings.BytePerLine = perLine;
             for (const std::size_t size : {1UL, perLine - 1UL, std::size_t{perLine}, perLine + 1UL,
                                            2UL * perLine, 2UL * perLine + 1, 256UL}) {
                 const std::vector<std::uint8_t> bytes = countingBytes(size);
-                EXPECT_EQ(format(bytes, settings), referenceListing(bytes, settings))
-                    << size << " bytes, " << int(perLine) << " per line, value prefix \""
-                    << settings.WertePrefix << "\"";
+                for (const auto& [lineEnd, text] :
+                     {std::pair{LineEnd::CrLf, "\r\n"}, std::pair{LineEnd::Lf, "\n"}}) {
+                    EXPECT_EQ(format(bytes, settings, 4096, lineEnd),
+                              referenceListing(bytes, settings, text))
+                        << size << " bytes, " << int(perLine) << " per line, value prefix \""
+                        << settings.WertePrefix << "\", line end "
+                        << (text[0] == '\r' ? "CR LF" : "LF");
+                }
             }
         }
     }
@@ -114,7 +120,7 @@ TEST(ListingFormatter, DoesNotDependOnWhereBlocksEnd)
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    for (const std::uint8_t perLine : {8, 16, 32}) {
+    for (const std::uint8_t perLine : kBytePerLineChoices) {
         const ListingSettings settings = settingsWith(perLine, "L:", "0x", ";");
         const std::string expected = referenceListing(bytes, settings);
         for (const std::size_t blockSize : {1UL, 7UL, 15UL, 16UL, 17UL, 33UL, 1000UL}) {

@@ -103,6 +103,89 @@ TEST(ListingWriter, ListsEveryByteThroughShortReads)
     }
 }
 
+CArrayDeclaration declared(std::string name)
+{
+    CArrayDeclaration declaration;
+    declaration.name = std::move(name);
+    return declaration;
+}
+
+ListingFormat formatOf(const ListingSettings& settings, LineEnd lineEnd,
+                       const CArrayDeclaration& declaration)
+{
+    ListingFormat format(settings);
+    format.lineEnd = lineEnd;
+    format.declaration = declaration;
+    return format;
+}
+
+TEST(ListingWriter, WrapsTheListingInADeclaration)
+{
+    CArrayDeclaration withNul = declared("t");
+    withNul.appendNul = true;
+    withNul.isStatic = true;
+    CArrayDeclaration aligned = declared("a");
+    aligned.alignment = 64;
+    const std::string first17 = referenceListing(countingBytes(17), startupSettings());
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        ListingFormat format;
+        std::string text;
+    } cases[] = {
+        {{0x4D, 0x5A, 0x90},
+         formatOf(startupSettings(), LineEnd::CrLf, declared("logo")),
+         "const unsigned char logo[] = {\r\n0x4D,0x5A,0x90\r\n};\r\n"
+         "const unsigned long long logo_len = 3ULL;\r\n"},
+        {countingBytes(17), formatOf(startupSettings(), LineEnd::CrLf, declared("x")),
+         "const unsigned char x[] = {\r\n" + first17 +
+             "};\r\nconst unsigned long long x_len = 17ULL;\r\n"},
+        // C before C23 has no empty initializer: an empty source is one 0 byte, not counted.
+        {{},
+         formatOf(startupSettings(), LineEnd::CrLf, declared("e")),
+         "const unsigned char e[] = {\r\n0x00\r\n};\r\nconst unsigned long long e_len = 0ULL;\r\n"},
+        {{0x41},
+         formatOf(startupSettings(), LineEnd::Lf, withNul),
+         "static const unsigned char t[] = {\n0x41,0x00\n};\n"
+         "static const unsigned long long t_len = 1ULL;\n"},
+        {{},
+         formatOf(startupSettings(), LineEnd::Lf, withNul),
+         "static const unsigned char t[] = {\n0x00\n};\nstatic const unsigned long long t_len = "
+         "0ULL;\n"},
+        {countingBytes(16), formatOf(ListingSettings{8, "  ", "0x", ","}, LineEnd::Lf, withNul),
+         "static const unsigned char t[] = {\n  0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,\n"
+         "  0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,\n  0x00\n};\n"
+         "static const unsigned long long t_len = 16ULL;\n"},
+        {{0xFF},
+         formatOf(startupSettings(), LineEnd::Lf, aligned),
+         "#if defined(__cplusplus) && __cplusplus >= 201103L\nalignas(64)\n"
+         "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n_Alignas(64)\n#endif\n"
+         "const unsigned char a[] = {\n0xFF\n};\nconst unsigned long long a_len = 1ULL;\n"},
+    };
+    for (const auto& example : cases) {
+        MemorySource source(example.bytes);
+        MemorySink sink;
+        const ListingWriteResult result = writeListing(source, sink, example.format);
+        EXPECT_EQ(result.failure, ListingWriteResult::Failure::None);
+        EXPECT_EQ(result.bytesListed, example.bytes.size());
+        EXPECT_EQ(sink.text_, example.text);
+    }
+}
+
+// A declaration only adds text at both ends, however the source comes in.
+TEST(ListingWriter, DeclaresLargeSourcesAroundTheSameListing)
+{
+    const std::vector<std::uint8_t> bytes = countingBytes(300000);
+    const ListingSettings settings{32, "\t", "0x", ","};
+    MemorySource source(bytes);
+    MemorySink sink;
+    const ListingWriteResult result =
+        writeListing(source, sink, formatOf(settings, LineEnd::Lf, declared("big")));
+    ASSERT_EQ(result.failure, ListingWriteResult::Failure::None);
+    EXPECT_EQ(sink.text_, "const unsigned char big[] = {\n" +
+                              referenceListing(bytes, settings, "\n") +
+                              "};\nconst unsigned long long big_len = 300000ULL;\n");
+}
+
 TEST(ListingWriter, ReportsWhichSideFailed)
 {
     const std::error_code readError = std::make_error_code(std::errc::io_error);

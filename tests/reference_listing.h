@@ -11,7 +11,8 @@ namespace octavel::testing {
 // The listing written the slow, obvious way, one value at a time, as the oracle for the fast
 // formatter.
 inline std::string referenceListing(const std::vector<std::uint8_t>& bytes,
-                                    const ListingSettings& settings)
+                                    const ListingSettings& settings,
+                                    const std::string& lineEnd = "\r\n")
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -24,9 +25,9 @@ inline std::string referenceListing(const std::vector<std::uint8_t>& bytes,
         text += kDigits[bytes[i] >> 4];
         text += kDigits[bytes[i] & 15];
         if (i + 1 == bytes.size()) {
-            text += "\r\n";
+            text += lineEnd;
         } else if (column + 1 == settings.BytePerLine) {
-            text += settings.LastPrefix + "\r\n";
+            text += settings.LastPrefix + lineEnd;
         } else {
             text += ",";
         }

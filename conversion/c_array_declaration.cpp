@@ -1,0 +1,210 @@
+#include "c_array_declaration.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace octavel {
+
+namespace {
+
+// The keywords of both languages, with the alternative operator spellings of C++: the
+// declaration is compiled as either.
+constexpr std::string_view kKeywords[] = {
+    "_Alignas",
+    "_Alignof",
+    "_Atomic",
+    "_BitInt",
+    "_Bool",
+    "_Complex",
+    "_Decimal128",
+    "_Decimal32",
+    "_Decimal64",
+    "_Generic",
+    "_Imaginary",
+    "_Noreturn",
+    "_Static_assert",
+    "_Thread_local",
+    "alignas",
+    "alignof",
+    "and",
+    "and_eq",
+    "asm",
+    "auto",
+    "bitand",
+    "bitor",
+    "bool",
+    "break",
+    "case",
+    "catch",
+    "char",
+    "char16_t",
+    "char32_t",
+    "char8_t",
+    "class",
+    "co_await",
+    "co_return",
+    "co_yield",
+    "compl",
+    "concept",
+    "const",
+    "const_cast",
+    "consteval",
+    "constexpr",
+    "constinit",
+    "continue",
+    "decltype",
+    "default",
+    "delete",
+    "do",
+    "double",
+    "dynamic_cast",
+    "else",
+    "enum",
+    "explicit",
+    "export",
+    "extern",
+    "false",
+    "float",
+    "for",
+    "friend",
+    "goto",
+    "if",
+    "inline",
+    "int",
+    "long",
+    "mutable",
+    "namespace",
+    "new",
+    "noexcept",
+    "not",
+    "not_eq",
+    "nullptr",
+    "operator",
+    "or",
+    "or_eq",
+    "private",
+    "protected",
+    "public",
+    "register",
+    "reinterpret_cast",
+    "requires",
+    "restrict",
+    "return",
+    "short",
+    "signed",
+    "sizeof",
+    "static",
+    "static_assert",
+    "static_cast",
+    "struct",
+    "switch",
+    "template",
+    "this",
+    "thread_local",
+    "throw",
+    "true",
+    "try",
+    "typedef",
+    "typeid",
+    "typename",
+    "typeof",
+    "typeof_unqual",
+    "union",
+    "unsigned",
+    "using",
+    "virtual",
+    "void",
+    "volatile",
+    "wchar_t",
+    "while",
+    "xor",
+    "xor_eq",
+};
+
+bool isIdentifierStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool isIdentifierCharacter(char c)
+{
+    return isIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+std::string storage(const CArrayDeclaration& declaration)
+{
+    return declaration.isStatic ? "static const " : "const ";
+}
+
+} // namespace
+
+std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd)
+{
+    std::string text;
+    if (declaration.alignment > 0) {
+        // C99 and C++98 have no way to say it; they get the text without the alignment.
+        const std::string alignment = std::to_string(declaration.alignment);
+        text.append("#if defined(__cplusplus) && __cplusplus >= 201103L").append(lineEnd);
+        text.append("alignas(").append(alignment).append(")").append(lineEnd);
+        text.append("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L")
+            .append(lineEnd);
+        text.append("_Alignas(").append(alignment).append(")").append(lineEnd);
+        text.append("#endif").append(lineEnd);
+    }
+    text.append(storage(declaration)).append("unsigned char ").append(declaration.name);
+    text.append("[] = {").append(lineEnd);
+    return text;
+}
+
+std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
+                          std::uint64_t byteCount)
+{
+    std::string text = "};";
+    text.append(lineEnd);
+    text.append(storage(declaration)).append("unsigned long long ").append(declaration.name);
+    text.append("_len = ").append(std::to_string(byteCount)).append("ULL;").append(lineEnd);
+    return text;
+}
+
+bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)
+{
+    return declaration.appendNul || byteCount == 0;
+}
+
+bool isCIdentifier(std::string_view text)
+{
+    return !text.empty() && isIdentifierStart(text.front()) &&
+           std::all_of(text.begin(), text.end(), isIdentifierCharacter) &&
+           std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords);
+}
+
+std::string cIdentifierFromFileName(std::string_view path)
+{
+    const std::string_view fileName = path.substr(path.rfind('/') + 1);
+    std::string name;
+    for (std::size_t i = 0; i < fileName.size(); ++i) {
+        const char c = fileName[i];
+        if (isIdentifierCharacter(c)) {
+            name += c;
+            continue;
+        }
+        name += '_';
+        // A character of several bytes is one character.
+        if (static_cast<unsigned char>(c) >= 0xC0) {
+            while (i + 1 < fileName.size() && isUtf8Continuation(fileName[i + 1])) {
+                ++i;
+            }
+        }
+    }
+    if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
+        name.insert(name.begin(), '_');
+    }
+    return name;
+}
+
+} // namespace octavel

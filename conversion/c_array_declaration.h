@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace octavel {
+
+// A C and C++ declaration around a listing: an array of unsigned char that holds the listed
+// bytes, and NAME_len, their count.
+struct CArrayDeclaration {
+    std::string name;
+    bool isStatic = false;     // static storage, so that several files of a program may include it
+    std::size_t alignment = 0; // the array's alignment in bytes, a power of two; 0 for the default
+    bool appendNul = false;    // one 0 byte after the bytes, not counted in NAME_len
+};
+
+inline constexpr std::size_t kMaxCArrayAlignment = 4096;
+
+// The text in front of the listing, its lines ended with `lineEnd`.
+std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd);
+
+// The text after the listing of `byteCount` bytes.
+std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
+                          std::uint64_t byteCount);
+
+// Whether a 0 byte must follow the listed bytes: the declaration's own, or one that stands in for
+// an empty source, since C before C23 has no empty initializer. NAME_len stays the byte count.
+bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount);
+
+// A C and C++ identifier that is no keyword of either language.
+bool isCIdentifier(std::string_view text);
+
+// The name a file's array gets by default: its name without the folder, every character but
+// A-Z, a-z, 0-9 and _ made a _, and a _ in front of a leading digit. It may still be a keyword.
+std::string cIdentifierFromFileName(std::string_view path);
+
+} // namespace octavel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "c_array_declaration.h"
+#include "line_layout.h"
+#include "listing_settings.h"
+
+#include <optional>
+#include <utility>
+
+namespace octavel {
+
+// Everything that decides a listing's text: the four settings, the line end, and the C
+// declaration that may stand around the values.
+struct ListingFormat {
+    // The four settings alone make the window's listing: CR LF and no declaration.
+    ListingFormat(ListingSettings listingSettings = {}) // NOLINT(google-explicit-constructor)
+        : settings(std::move(listingSettings))
+    {
+    }
+
+    ListingSettings settings;
+    LineEnd lineEnd = LineEnd::CrLf;
+    std::optional<CArrayDeclaration> declaration;
+};
+
+} // namespace octavel

@@ -1,0 +1,203 @@
+// octavel-cli's options beyond the four settings: line ends, ranges and declarations.
+#include "cli_runner.h"
+#include "reference_listing.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+
+namespace octavel {
+namespace {
+
+using testing::readFile;
+using testing::referenceListing;
+using testing::runCli;
+using testing::writeFile;
+
+constexpr std::size_t kReadBlock = 256 * 1024; // the writer's read block
+
+std::vector<std::uint8_t> randomBytes(std::size_t count)
+{
+    std::mt19937 generator(9);
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& byte : bytes) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::uint64_t offset,
+                                std::uint64_t length)
+{
+    const std::size_t start = std::min<std::size_t>(bytes.size(), offset);
+    const std::size_t end =
+        std::min<std::size_t>(bytes.size(), start + std::min<std::uint64_t>(length, bytes.size()));
+    return {bytes.begin() + static_cast<std::ptrdiff_t>(start),
+            bytes.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+class CliOptions : public ::testing::Test {
+protected:
+    testing::TemporaryDirectory directory;
+    std::string source = directory.file("source.bin");
+    std::string target = directory.file("target.txt");
+};
+
+TEST_F(CliOptions, EndsLinesWithLfOrCrLf)
+{
+    const std::vector<std::uint8_t> bytes = randomBytes(100);
+    writeFile(source, bytes);
+    for (const auto& [option, lineEnd] :
+         {std::pair{"--line-end=lf", "\n"}, std::pair{"--line-end=crlf", "\r\n"}}) {
+        const testing::CliResult result =
+            runCli({option, "--bytes-per-line", "8", source, "-"}, directory);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, referenceListing(bytes, ListingSettings{8, "", "0x", ","}, lineEnd));
+    }
+}
+
+// The same ranges of a file, which is skipped by seeking, and of a pipe, which is read past.
+TEST_F(CliOptions, ListsARangeOfAFileOrAPipe)
+{
+    const std::size_t size = kReadBlock + 100;
+    const std::vector<std::uint8_t> bytes = randomBytes(size);
+    writeFile(source, bytes);
+    const std::string fifo = directory.file("source.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A run that needs only the start of the pipe may end before the feeder is done.
+    std::signal(SIGPIPE, SIG_IGN);
+    constexpr std::uint64_t kAll = UINT64_MAX;
+    const struct {
+        std::string offset;
+        std::string length;
+        std::uint64_t offsetValue;
+        std::uint64_t lengthValue;
+    } cases[] = {
+        {"0", "0", 0, 0},
+        {"0", "1", 0, 1},
+        {"1", "", 1, kAll},
+        {"0x40000", "", kReadBlock, kAll},
+        {"262143", "2", kReadBlock - 1, 2},
+        {"0", "0x40001", 0, kReadBlock + 1},
+        {std::to_string(size - 1), "", size - 1, kAll},
+        {std::to_string(size), "", size, kAll},
+        {std::to_string(size + 1), "5", size + 1, 5},
+        {"10", "999999999999", 10, 999999999999},
+        {"18446744073709551615", "", kAll, kAll},
+    };
+    for (const auto& range : cases) {
+        std::vector<std::string> arguments = {"--offset=" + range.offset};
+        if (!range.length.empty()) {
+            arguments.push_back("--length=" + range.length);
+        }
+        const std::string expected =
+            referenceListing(slice(bytes, range.offsetValue, range.lengthValue), startupSettings());
+
+        std::vector<std::string> fromFile = arguments;
+        fromFile.insert(fromFile.end(), {source, "-"});
+        const testing::CliResult file = runCli(fromFile, directory);
+        EXPECT_EQ(file.exitCode, 0) << file.err;
+        EXPECT_EQ(file.out, expected)
+            << "file, offset " << range.offset << " length " << range.length;
+
+        std::thread feeder([&] { writeFile(fifo, bytes); });
+        std::vector<std::string> fromPipe = arguments;
+        fromPipe.insert(fromPipe.end(), {"-", "-"});
+        const testing::CliResult pipe = runCli(fromPipe, directory, fifo);
+        feeder.join();
+        EXPECT_EQ(pipe.exitCode, 0) << pipe.err;
+        EXPECT_EQ(pipe.out, expected)
+            << "pipe, offset " << range.offset << " length " << range.length;
+    }
+}
+
+TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
+{
+    const struct {
+        std::string fileName;
+        std::vector<std::string> options;
+        std::string declarationStart;
+    } cases[] = {
+        {"my-logo.v2.png", {"--c-array"}, "const unsigned char my_logo_v2_png[] = {\r\n"},
+        {"3d.bin", {"--c-array"}, "const unsigned char _3d_bin[] = {\r\n"},
+        {"3d.bin",
+         {"--c-array=model", "--static", "--line-end", "lf"},
+         "static const unsigned char model[] = {\n"},
+    };
+    for (const auto& example : cases) {
+        const std::string path = directory.file(example.fileName);
+        writeFile(path, "MZ");
+        std::vector<std::string> arguments = example.options;
+        arguments.insert(arguments.end(), {path, "-"});
+        const testing::CliResult result = runCli(arguments, directory);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(result.out.starts_with(example.declarationStart)) << result.out;
+    }
+    writeFile(source, "MZ");
+    const testing::CliResult fromInput = runCli({"--c-array=piped", "-", "-"}, directory, source);
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+    EXPECT_TRUE(fromInput.out.starts_with("const unsigned char piped[] = {")) << fromInput.out;
+}
+
+TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
+{
+    writeFile(source, "MZ");
+    const std::string keywordSource = directory.file("int");
+    writeFile(keywordSource, "MZ");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--c-array=", source, target}, "'' is not a C identifier"},
+        {{"--c-array=3d", source, target}, "'3d' is not a C identifier"},
+        {{"--c-array=my-logo", source, target}, "'my-logo' is not a C identifier"},
+        {{"--c-array=static", source, target}, "'static' is not a C identifier"},
+        {{"--c-array", keywordSource, target},
+         "no C identifier can be made of the name '" + keywordSource +
+             "'; give one with --c-array=NAME"},
+        {{"--c-array", "-", target},
+         "'--c-array' needs a name when SOURCE is standard input: --c-array=NAME"},
+        {{"--static", source, target}, "option '--static' needs --c-array"},
+        {{"--nul", source, target}, "option '--nul' needs --c-array"},
+        {{"--align", "16", source, target}, "option '--align' needs --c-array"},
+        {{"--c-array", "--static=yes", source, target}, "option '--static' takes no value"},
+        {{"--c-array", "--align", "3", source, target},
+         "alignment must be a power of two up to 4096, not '3'"},
+        {{"--c-array", "--align=0", source, target},
+         "alignment must be a power of two up to 4096, not '0'"},
+        {{"--c-array", "--align=8192", source, target},
+         "alignment must be a power of two up to 4096, not '8192'"},
+        {{"--c-array", "--align=0x10", source, target},
+         "alignment must be a power of two up to 4096, not '0x10'"},
+        {{"--line-end", "cr", source, target}, "line end must be crlf or lf, not 'cr'"},
+        {{"--offset", "-1", source, target},
+         "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not '-1'"},
+        {{"--length=+5", source, target},
+         "'--length' needs a number of bytes, decimal or 0x hexadecimal, not '+5'"},
+        {{"--offset=0x", source, target},
+         "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not '0x'"},
+        {{"--offset=12k", source, target},
+         "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not '12k'"},
+        {{"--offset= 5", source, target},
+         "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not ' 5'"},
+        {{"--length=", source, target},
+         "'--length' needs a number of bytes, decimal or 0x hexadecimal, not ''"},
+        {{"--offset=18446744073709551616", source, target},
+         "the number '18446744073709551616' for '--offset' is too large"},
+        {{"--length=0x10000000000000000", source, target},
+         "the number '0x10000000000000000' for '--length' is too large"},
+        {{source, target, "--offset"}, "option '--offset' needs a value"},
+    };
+    for (const auto& usage : cases) {
+        const testing::CliResult result = runCli(usage.arguments, directory);
+        EXPECT_EQ(result.exitCode, 2) << usage.problem;
+        EXPECT_EQ(result.err, "octavel-cli: " + usage.problem +
+                                  "\nTry 'octavel-cli --help' for more information.\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+} // namespace
+} // namespace octavel
