@@ -29,7 +29,8 @@ function(octavel_add_listing target)
     set(flags STATIC NUL)
     set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
     set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "SOURCE;NAME;LINE_END;${numbers};${texts}" "")
+    set(values SOURCE NAME LINE_END ${numbers} ${texts})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "")
     set(problem "octavel_add_listing(${target})")
 
     if(NOT TARGET "${target}")
@@ -40,13 +41,16 @@ function(octavel_add_listing target)
         message(FATAL_ERROR "${problem}: unknown arguments: ${unknown}")
     endif()
     foreach(keyword IN LISTS arg_KEYWORDS_MISSING_VALUES)
-        message(FATAL_ERROR "${problem}: ${keyword} needs a value (\"\" for an empty text).")
+        if(keyword IN_LIST texts)
+            message(FATAL_ERROR "${problem}: ${keyword} needs a value; \"\" gives an empty text.")
+        endif()
+        message(FATAL_ERROR "${problem}: ${keyword} needs a value.")
     endforeach()
-    # Before CMake 3.31 a keyword followed by "" leaves its variable undefined; a text may be
-    # empty, so look for such a pair among the arguments themselves.
+    # Before CMake 3.31 a keyword followed by "" leaves its variable undefined, as if it were not
+    # given; a text may be empty, so look for such pairs among the arguments themselves.
     foreach(index RANGE 1 ${ARGC})
         math(EXPR next "${index} + 1")
-        if("${ARGV${index}}" IN_LIST texts AND DEFINED ARGV${next} AND "${ARGV${next}}" STREQUAL "")
+        if("${ARGV${index}}" IN_LIST values AND DEFINED ARGV${next} AND "${ARGV${next}}" STREQUAL "")
             set(arg_${ARGV${index}} "")
         endif()
     endforeach()
@@ -76,20 +80,17 @@ function(octavel_add_listing target)
     # A folder per target: two targets may list the same file under the same name.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")
     set(header "${folder}/${arg_NAME}.h")
+    file(MAKE_DIRECTORY "${folder}")
 
-    set(arguments --quiet "--c-array=${arg_NAME}")
+    # Each argument quoted on its own: the texts may hold ";", "[" or a trailing "\", which a
+    # CMake list cannot carry.
+    set(command "--quiet --c-array=${arg_NAME}")
     foreach(flag IN LISTS flags)
         if(arg_${flag})
-            string(TOLOWER "--${flag}" option)
-            list(APPEND arguments "${option}")
+            string(TOLOWER " --${flag}" option)
+            string(APPEND command "${option}")
         endif()
     endforeach()
-    set(command "")
-    foreach(argument IN LISTS arguments)
-        string(APPEND command " ${argument}")
-    endforeach()
-    # The texts may hold ";", "[" or a trailing "\", which a CMake list cannot carry: they go
-    # straight into the quoted arguments of the command.
     foreach(keyword IN ITEMS LINE_END ${numbers} ${texts})
         if(DEFINED arg_${keyword})
             string(TOLOWER "--${keyword}" option)
@@ -102,19 +103,14 @@ function(octavel_add_listing target)
     _octavel_quote_argument(quoted_header "${header}")
     string(APPEND command " ${quoted_source} ${quoted_header}")
 
-    # Makefiles do not rerun a command whose arguments changed: the command depends on a file that
-    # is written only when they change, or when another Octavel is used.
-    set(options "${header}.options")
-    set(options_text "octavel-cli from ${CMAKE_CURRENT_FUNCTION_LIST_DIR}\n${command}\n")
-    file(CONFIGURE OUTPUT "${options}" CONTENT "@options_text@" @ONLY)
-
-    _octavel_quote_argument(quoted_options "${options}")
+    # A changed command lists the file again by itself: Ninja compares command lines, and the
+    # Makefiles delete an output whose rule changed (CMakeFiles/CMakeRuleHashes.txt).
     _octavel_quote_argument(comment "Listing ${arg_SOURCE} as ${arg_NAME}.h for ${target}")
     cmake_language(EVAL CODE "
         add_custom_command(
             OUTPUT ${quoted_header}
             COMMAND Octavel::octavel-cli ${command}
-            DEPENDS ${quoted_source} ${quoted_options} \"$<TARGET_FILE:Octavel::octavel-cli>\"
+            DEPENDS ${quoted_source} \"$<TARGET_FILE:Octavel::octavel-cli>\"
             COMMENT ${comment}
             VERBATIM)")
     target_sources("${target}" PRIVATE "${header}")

@@ -4,27 +4,36 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME octavel)
 set(CPACK_PACKAGE_VENDOR "Octavel developers")
 set(CPACK_PACKAGE_CONTACT "Octavel developers <octavel@example.org>")
+# The synopsis of both packages; each says in its description what it holds.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns any file into a hexadecimal text listing")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries the programs link decide the dependencies, not a hand-written list.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 
+# Named even when it is the only one: CPack would make a lone component the package octavel.
+set(CPACK_COMPONENTS_ALL cli)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME octavel-cli)
-set(CPACK_COMPONENT_CLI_DESCRIPTION "command line tool that turns any file into a hexadecimal text listing
-octavel-cli writes every byte of a file as two uppercase hex digits behind a
-value prefix, comma separated, 8, 16 or 32 to a line, ready for a C array or
-an assembler source, or as a C and C++ declaration that compiles. Its CMake
-package lets a build embed files through octavel_add_listing().")
-set(CPACK_DEBIAN_GUI_PACKAGE_NAME octavel)
-set(CPACK_COMPONENT_GUI_DEPENDS cli)
-set(CPACK_COMPONENT_GUI_DESCRIPTION "turns any file into a hexadecimal text listing
-Octavel writes every byte of a file as two uppercase hex digits behind a value
-prefix, comma separated, 8, 16 or 32 to a line, ready for a C array or an
-assembler source. This is its desktop program; octavel-cli serves scripts and
-build systems.")
+set(CPACK_DEBIAN_CLI_DESCRIPTION "The command line program octavel-cli writes every byte of a file as two
+uppercase hex digits behind a value prefix, comma separated, 8, 16 or 32 to
+a line, ready for a C array or an assembler source, or as a C and C++
+declaration that compiles. Its CMake package lets a build embed files
+through octavel_add_listing(). It needs no desktop toolkit.")
 # Until 0.2.0 the package octavel held octavel-cli too.
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "octavel (<< 0.2.0)")
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "octavel (<< 0.2.0)")
+
+if(OCTAVEL_BUILD_GUI)
+    list(APPEND CPACK_COMPONENTS_ALL gui)
+    set(CPACK_DEBIAN_GUI_PACKAGE_NAME octavel)
+    set(CPACK_DEBIAN_GUI_DESCRIPTION "The desktop program Octavel writes every byte of a file as two uppercase
+hex digits behind a value prefix, comma separated, 8, 16 or 32 to a line,
+ready for a C array or an assembler source. It brings along octavel-cli,
+its companion for scripts and build systems.")
+    # Those who have the package octavel keep octavel-cli.
+    set(CPACK_COMPONENT_GUI_DEPENDS cli)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+endif()
 include(CPack)

@@ -6,7 +6,13 @@ include(CMakePackageConfigHelpers)
 install(TARGETS octavel-cli EXPORT OctavelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
 set(OCTAVEL_VERSION ${PROJECT_VERSION})
 configure_file(docs/octavel-cli.1 ${PROJECT_BINARY_DIR}/octavel-cli.1 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/octavel-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+# Compressed, as Debian wants manual pages; without a name or time inside, so that builds agree.
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/octavel-cli.1.gz
+    COMMAND gzip -9 --no-name --keep --force ${PROJECT_BINARY_DIR}/octavel-cli.1
+    DEPENDS ${PROJECT_BINARY_DIR}/octavel-cli.1
+    VERBATIM)
+add_custom_target(octavel_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/octavel-cli.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/octavel-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
 
 set(octavel_package_dir lib/cmake/Octavel)
 install(EXPORT OctavelTargets NAMESPACE Octavel:: DESTINATION ${octavel_package_dir} COMPONENT cli)

@@ -35,7 +35,8 @@ check_programs() {
         fail "$what: the C program's range holds other bytes"
     "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
     texts=$programs/octavel_listings/print_asset_cxx/asset_texts.h
-    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ \' "$asset" - |
+    # shellcheck disable=SC1003,SC2016 # the texts are meant literally
+    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} \' "$asset" - |
         cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
 }
 
@@ -87,7 +88,8 @@ expect_listed "another Octavel" "$every_listing"
 # Wrong calls stop at configure time and say why.
 while IFS='|' read -r call message; do
     misuse=$work/misuse
-    if cmake -S "$source_dir/tests/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" "-DCALL=$call" \
+    printf '%b\n' "$call" >"$work/call.cmake"
+    if cmake -S "$source_dir/tests/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
         >"$work/misuse.log" 2>&1; then
         fail "accepted: $call"
     elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
@@ -100,11 +102,12 @@ octavel_add_listing(user NAME logo)|octavel_add_listing(user): SOURCE is missing
 octavel_add_listing(user SOURCE logo.png)|octavel_add_listing(user): NAME is missing.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_END cr)|octavel_add_listing(user): LINE_END is "cr", not lf or crlf.
 octavel_add_listing(user SOURCE logo.png NAME my-logo)|octavel_add_listing(user): NAME "my-logo" is not a C identifier.
-octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value
+octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX STATIC)|octavel_add_listing(user): LINE_PREFIX needs a value; "" gives an empty text.
 octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_listing(user): unknown arguments: LINE_ENDS lf
 octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
-octavel_add_listing(user SOURCE a.png NAME logo) octavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
+octavel_add_listing(user SOURCE a.png NAME logo)\noctavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
 EOF
 
 # Octavel's sources as part of the project's own build.

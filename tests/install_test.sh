@@ -11,7 +11,7 @@ status=0
 
 command_line=(
     bin/octavel-cli
-    share/man/man1/octavel-cli.1
+    share/man/man1/octavel-cli.1.gz
     lib/cmake/Octavel/OctavelConfig.cmake
     lib/cmake/Octavel/OctavelConfigVersion.cmake
     lib/cmake/Octavel/OctavelTargets.cmake
@@ -52,7 +52,8 @@ if [ "$with_window" = 1 ]; then
 else
     expect_absent "$prefix" "${window[@]}"
 fi
-if grep -q '@[A-Z_]*@' "$prefix/share/man/man1/octavel-cli.1"; then
+zcat "$prefix/share/man/man1/octavel-cli.1.gz" | grep -q '^\.TH OCTAVEL-CLI 1' || { echo "no manual page inside"; status=1; }
+if zgrep -q '@[A-Z_]*@' "$prefix/share/man/man1/octavel-cli.1.gz"; then
     echo "the manual page has an unfilled placeholder"; status=1
 fi
 

@@ -32,7 +32,7 @@ installed octavel && fail "installing octavel-cli brought octavel along"
 /usr/bin/octavel-cli --version
 printf 'MZ' | /usr/bin/octavel-cli - - | od -c | grep -q '0   x   4   D   ,   0   x   5   A  \\r  \\n' ||
     fail "octavel-cli wrote a wrong listing"
-[ -f /usr/share/man/man1/octavel-cli.1 ] || fail "no manual page"
+[ -f /usr/share/man/man1/octavel-cli.1.gz ] || fail "no manual page"
 if ldd /usr/bin/octavel-cli | grep -i qt; then fail "octavel-cli links Qt"; fi
 head -c 500 /dev/urandom >"$work/asset.bin"
 cmake -S "$source_dir/tests/listing_consumer" -B "$work/consumer" -DASSET="$work/asset.bin" >/dev/null
@@ -61,7 +61,10 @@ if [ -n "$window_deb" ]; then
         "$(dpkg --print-architecture)" >"$old/DEBIAN/control"
     dpkg-deb --build --root-owner-group "$old" "$work/octavel_0.1.0.deb" >/dev/null
     dpkg -i "$work/octavel_0.1.0.deb" >/dev/null
-    apt-get install -y -qq "$window_deb" "$cli_deb" >/dev/null || fail "the upgrade from the single package failed"
+    # octavel-cli first, so that it takes over files the old octavel still holds.
+    dpkg -i --auto-deconfigure "$cli_deb" "$window_deb" >"$work/upgrade.log" 2>&1 ||
+        { cat "$work/upgrade.log"; fail "the upgrade from the single package failed"; }
+    installed octavel || fail "octavel is not installed after the upgrade"
     /usr/bin/octavel-cli --version | grep -qx "octavel-cli $version" || fail "the upgrade did not bring the new octavel-cli"
 fi
 
