@@ -62,10 +62,14 @@ class PendingText {
 public:
     explicit PendingText(SinkThread& writer) : writer_(writer), buffer_(writer.acquire()) {}
 
-    // Makes sure that `size` more bytes fit, handing over the text so far if they do not.
+    // Room a buffer needs beyond the largest piece of text, for the rest carried over.
+    static constexpr std::size_t kCarried = 4096;
+
+    // Makes sure that `size` more bytes fit, handing over the text so far if they do not;
+    // `size` is at most the buffer's size less kCarried.
     std::error_code makeRoom(std::size_t size)
     {
-        return used_ + size <= buffer_.size() ? std::error_code() : handOver();
+        return used_ + size <= buffer_.size() ? std::error_code() : handOver(Amount::Pages);
     }
     [[nodiscard]] char* end() const { return buffer_.data() + used_; }
     void grewTo(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
@@ -74,7 +78,7 @@ public:
     {
         while (!text.empty()) {
             if (used_ == buffer_.size()) {
-                if (const std::error_code error = handOver()) {
+                if (const std::error_code error = handOver(Amount::Pages)) {
                     return error;
                 }
             }
@@ -86,16 +90,25 @@ public:
         return {};
     }
 
-    std::error_code handOver()
+    // Whole pages keep every write on a page boundary of the file, which the page cache takes
+    // much faster than writes that straddle pages; the rest moves on to the next buffer.
+    enum class Amount { Pages, All };
+
+    std::error_code handOver(Amount amount)
     {
-        if (used_ == 0) {
+        const std::size_t size = amount == Amount::All ? used_ : used_ / kCarried * kCarried;
+        if (size == 0) {
             return {};
         }
-        const std::size_t size = std::exchange(used_, 0);
+        const std::size_t rest = used_ - size;
+        const char* restStart = buffer_.data() + size;
         if (const std::error_code error = writer_.submit(size)) {
             return error;
         }
         buffer_ = writer_.acquire();
+        // The writer only reads what it was given, so the rest may be copied meanwhile.
+        std::memcpy(buffer_.data(), restStart, rest);
+        used_ = rest;
         return {};
     }
 
@@ -119,7 +132,8 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     ListingFormatter formatter(layout);
     const std::size_t readBlock = readBlockFor(formatter);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
-    SinkThread writer(sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack);
+    SinkThread writer(sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
+                                PendingText::kCarried);
     PendingText text(writer);
     const std::uint64_t expected = source.expectedSize();
     ProgressThrottle progress(control.progress, expected);
@@ -162,10 +176,10 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
         result.bytesListed += read.bytes;
         // Text goes out as it comes, for a pipe that delivers slowly; but a file that should end
         // here keeps it for the closing text, so that a small source is one write.
-        const bool endExpected = expected > 0 && result.bytesListed >= expected;
         std::error_code error = formatInto({bytes.get(), read.bytes});
-        if (!error && !endExpected) {
-            error = text.handOver();
+        if (!error && (expected == 0 || result.bytesListed < expected)) {
+            error = text.handOver(expected == 0 ? PendingText::Amount::All
+                                                : PendingText::Amount::Pages);
         }
         if (error) {
             return failed(ListingWriteResult::Failure::Write, error);
@@ -184,7 +198,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     if (!error && declaration) {
         error = text.append(cArrayClosing(*declaration, layout.lineEnd, result.bytesListed));
     }
-    if (error || (error = text.handOver()) || (error = writer.finish())) {
+    if (error || (error = text.handOver(PendingText::Amount::All)) || (error = writer.finish())) {
         return failed(ListingWriteResult::Failure::Write, error);
     }
     progress.reportEnd(result.bytesListed);
