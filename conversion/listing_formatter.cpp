@@ -43,6 +43,18 @@ std::size_t ListingFormatter::maxFormattedSize(std::size_t byteCount) const
     return byteCount * entrySize_ + lineStarts * lineStartSize;
 }
 
+std::size_t ListingFormatter::maxBytesFor(std::size_t textSize) const
+{
+    // Each full line of bytes costs its entries and one line start, and one more line start
+    // may begin.
+    const std::size_t lineStartSize = std::max(firstLineStart_.size(), lineBreak_.size());
+    const std::size_t lineCost = bytesPerLine_ * entrySize_ + lineStartSize;
+    const std::size_t room = textSize > lineStartSize ? textSize - lineStartSize : 0;
+    const std::size_t lines = room / lineCost;
+    const std::size_t partial = std::min((room - lines * lineCost) / entrySize_, bytesPerLine_ - 1);
+    return std::max<std::size_t>(1, lines * bytesPerLine_ + partial);
+}
+
 // A fixed-width copy compiles to one or two stores, which is what makes the common
 // settings fast; the bytes it copies past the entry are overwritten by the next one. The
 // members are copied to locals because the stores through `out` could alias them, which

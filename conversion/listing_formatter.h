@@ -29,6 +29,8 @@ public:
 
     // The most text format() can produce for this many bytes, slack not included.
     [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+    // The most bytes whose text is sure to fit in `textSize`, at least 1.
+    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const;
 
     // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) +
     // kSlack bytes of room, and returns the end of what it wrote.

@@ -19,10 +19,9 @@ constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 constexpr std::size_t kTextBudget = std::size_t{2048} * 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
-std::size_t readBlockFor(const ListingFormatter& formatter)
+std::size_t readBlockFor(const ListingFormatter& formatter, std::size_t textBudget)
 {
-    const std::size_t perByte = formatter.maxFormattedSize(1);
-    return std::clamp<std::size_t>(kTextBudget / perByte, 1, kReadBlock);
+    return std::min(formatter.maxBytesFor(textBudget), kReadBlock);
 }
 
 // Passes progress on no more often than every kProgressInterval, so that the observer costs
@@ -130,10 +129,15 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
 {
     const LineLayout layout(format.settings, format.lineEnd);
     ListingFormatter formatter(layout);
-    const std::size_t readBlock = readBlockFor(formatter);
+    const std::size_t preferredWrite = sink.preferredWriteSize();
+    const std::size_t readBlock =
+        readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
-    SinkThread writer(sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
-                                PendingText::kCarried);
+    SinkThread writer(sink,
+                      formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
+                          PendingText::kCarried,
+                      preferredWrite > 0 ? SinkThread::Threading::Never
+                                         : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
     const std::uint64_t expected = source.expectedSize();
     ProgressThrottle progress(control.progress, expected);
