@@ -43,13 +43,9 @@ private:
     template <std::size_t CopyWidth>
     char* formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const;
 
-    std::size_t bytesPerLine_;
-    std::size_t entrySize_; // "," + value prefix + two digits
+    LineLayout layout_;
     std::size_t entryStride_;
-    std::vector<char> entries_; // 256 entries, entryStride_ apart
-    std::string firstLineStart_;
-    std::string lineBreak_;
-    std::string lineEnd_;
+    std::vector<char> entries_;              // 256 entries, entryStride_ apart
     std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
     std::size_t column_ = 0;
     bool started_ = false;
