@@ -16,7 +16,7 @@ void formatBlock(benchmark::State& state, const octavel::ListingSettings& settin
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    octavel::ListingFormatter formatter(settings);
+    octavel::ListingFormatter formatter{octavel::LineLayout(settings)};
     std::vector<char> text(formatter.maxFormattedSize(blockSize) +
                            octavel::ListingFormatter::kSlack);
     for (auto _ : state) {

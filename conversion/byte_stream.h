@@ -29,6 +29,9 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual std::error_code write(std::span<const char> bytes) = 0;
+    // The size of the writes the sink takes best when they come from the formatting thread
+    // itself, or 0 for large writes from a thread of their own.
+    [[nodiscard]] virtual std::size_t preferredWriteSize() const { return 0; }
 };
 
 } // namespace octavel

@@ -111,6 +111,20 @@ ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
     }
 }
 
+// Measured with cat reading the pipe: text formatted and written by one thread, in pieces that
+// leave the pipe room while the next is formatted, kept up with cat copying a file into it;
+// larger pieces, or a writer thread of its own, reached 0.6 to 0.8 of that.
+DescriptorSink::DescriptorSink(int fd, const CancelFlag* cancel) : fd_(fd), cancel_(cancel)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+        const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+        if (capacity > 0) {
+            preferredWriteSize_ = static_cast<std::size_t>(capacity) / 8 * 5;
+        }
+    }
+}
+
 std::error_code DescriptorSink::write(std::span<const char> bytes)
 {
     while (!bytes.empty()) {

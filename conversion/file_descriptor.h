@@ -60,14 +60,15 @@ private:
 // like the source gives up waiting on a full pipe once a cancel flag is set.
 class DescriptorSink final : public ByteSink {
 public:
-    explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr) : fd_(fd), cancel_(cancel)
-    {
-    }
+    explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr);
     std::error_code write(std::span<const char> bytes) override;
+    // A pipe takes pieces that fit in it best.
+    [[nodiscard]] std::size_t preferredWriteSize() const override { return preferredWriteSize_; }
 
 private:
     int fd_;
     const CancelFlag* cancel_;
+    std::size_t preferredWriteSize_ = 0;
 };
 
 // A file that was opened, or the system's reason why not.

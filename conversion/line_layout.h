@@ -2,6 +2,7 @@
 
 #include "listing_settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ struct LineLayout {
     std::string firstLineStart; // the line prefix
     std::string lineBreak;      // between two lines: the suffix, the line end, the line prefix
     std::size_t entrySize;
+
+    // The most text that can stand in front of a line's first value.
+    [[nodiscard]] std::size_t longestLineStart() const
+    {
+        return std::max(firstLineStart.size(), lineBreak.size());
+    }
 
     // The text of a full line that follows another: its line break and its values.
     [[nodiscard]] std::size_t followingLineSize() const

@@ -18,12 +18,10 @@ char* append(char* out, std::string_view text)
 } // namespace
 
 ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
-    : bytesPerLine_(layout.bytesPerLine), entrySize_(layout.entrySize),
-      entryStride_(entrySize_ <= 8    ? 8
-                   : entrySize_ <= 16 ? 16
-                                      : entrySize_),
-      entries_(256 * entryStride_), firstLineStart_(layout.firstLineStart),
-      lineBreak_(layout.lineBreak), lineEnd_(layout.lineEnd),
+    : layout_(layout), entryStride_(layout.entrySize <= 8    ? 8
+                                    : layout.entrySize <= 16 ? 16
+                                                             : layout.entrySize),
+      entries_(256 * entryStride_),
       shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(layout) : nullptr)
 {
     static_assert(kSlack >= LineShuffler::kSlack);
@@ -31,16 +29,29 @@ ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
         char* entry = entries_.data() + value * entryStride_;
         entry[0] = ',';
         std::memcpy(entry + 1, layout.valuePrefix.data(), layout.valuePrefix.size());
-        entry[entrySize_ - 2] = kHexDigits[value >> 4];
-        entry[entrySize_ - 1] = kHexDigits[value & 15];
+        entry[layout.entrySize - 2] = kHexDigits[value >> 4];
+        entry[layout.entrySize - 1] = kHexDigits[value & 15];
     }
 }
 
 std::size_t ListingFormatter::maxFormattedSize(std::size_t byteCount) const
 {
-    const std::size_t lineStarts = byteCount / bytesPerLine_ + 1;
-    const std::size_t lineStartSize = std::max(firstLineStart_.size(), lineBreak_.size());
-    return byteCount * entrySize_ + lineStarts * lineStartSize;
+    const std::size_t lineStarts = byteCount / layout_.bytesPerLine + 1;
+    return byteCount * layout_.entrySize + lineStarts * layout_.longestLineStart();
+}
+
+std::size_t ListingFormatter::maxBytesFor(std::size_t textSize) const
+{
+    // Each full line of bytes costs its entries and one line start, and one more line start
+    // may begin.
+    const std::size_t perLine = layout_.bytesPerLine;
+    const std::size_t lineStartSize = layout_.longestLineStart();
+    const std::size_t lineCost = perLine * layout_.entrySize + lineStartSize;
+    const std::size_t room = textSize > lineStartSize ? textSize - lineStartSize : 0;
+    const std::size_t lines = room / lineCost;
+    const std::size_t partial =
+        std::min((room - lines * lineCost) / layout_.entrySize, perLine - 1);
+    return std::max<std::size_t>(1, lines * perLine + partial);
 }
 
 // A fixed-width copy compiles to one or two stores, which is what makes the common
@@ -51,7 +62,7 @@ template <std::size_t CopyWidth>
 char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const
 {
     const char* const entries = entries_.data();
-    const std::size_t size = entrySize_;
+    const std::size_t size = layout_.entrySize;
     const std::size_t stride = CopyWidth == 0 ? entryStride_ : CopyWidth;
     for (std::size_t i = 0; i < count; ++i) {
         const char* entry = entries + bytes[i] * stride;
@@ -67,27 +78,28 @@ char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t coun
 
 char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
 {
+    const std::size_t perLine = layout_.bytesPerLine;
     const std::uint8_t* next = bytes.data();
     std::size_t remaining = bytes.size();
     while (remaining > 0) {
-        if (column_ == 0 && started_ && shuffler_ && remaining >= bytesPerLine_) {
-            const std::size_t lines = remaining / bytesPerLine_;
+        if (column_ == 0 && started_ && shuffler_ && remaining >= perLine) {
+            const std::size_t lines = remaining / perLine;
             out = shuffler_->formatLines(next, lines, out);
-            next += lines * bytesPerLine_;
-            remaining -= lines * bytesPerLine_;
+            next += lines * perLine;
+            remaining -= lines * perLine;
             continue;
         }
         if (column_ == 0) {
-            out = append(out, started_ ? std::string_view(lineBreak_) : firstLineStart_);
+            out = append(out, started_ ? layout_.lineBreak : layout_.firstLineStart);
             started_ = true;
             // The first value of a line has no comma in front of it.
             const char* entry = entries_.data() + *next * entryStride_;
-            out = append(out, std::string_view(entry + 1, entrySize_ - 1));
+            out = append(out, std::string_view(entry + 1, layout_.entrySize - 1));
             ++next;
             --remaining;
             column_ = 1;
         }
-        const std::size_t run = std::min(bytesPerLine_ - column_, remaining);
+        const std::size_t run = std::min(perLine - column_, remaining);
         switch (entryStride_) {
         case 8:
             out = formatValues<8>(next, run, out);
@@ -102,7 +114,7 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
         next += run;
         remaining -= run;
         column_ += run;
-        if (column_ == bytesPerLine_) {
+        if (column_ == perLine) {
             column_ = 0;
         }
     }
@@ -111,7 +123,7 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
 
 std::string_view ListingFormatter::closingText() const
 {
-    return started_ ? std::string_view(lineEnd_) : std::string_view();
+    return started_ ? std::string_view(layout_.lineEnd) : std::string_view();
 }
 
 } // namespace octavel

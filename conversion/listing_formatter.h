@@ -29,6 +29,8 @@ public:
 
     // The most text format() can produce for this many bytes, slack not included.
     [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+    // The most bytes whose text is sure to fit in `textSize`, at least 1.
+    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const;
 
     // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) +
     // kSlack bytes of room, and returns the end of what it wrote.
@@ -41,13 +43,9 @@ private:
     template <std::size_t CopyWidth>
     char* formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const;
 
-    std::size_t bytesPerLine_;
-    std::size_t entrySize_; // "," + value prefix + two digits
+    LineLayout layout_;
     std::size_t entryStride_;
-    std::vector<char> entries_; // 256 entries, entryStride_ apart
-    std::string firstLineStart_;
-    std::string lineBreak_;
-    std::string lineEnd_;
+    std::vector<char> entries_;              // 256 entries, entryStride_ apart
     std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
     std::size_t column_ = 0;
     bool started_ = false;

@@ -19,10 +19,9 @@ constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 constexpr std::size_t kTextBudget = std::size_t{2048} * 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
-std::size_t readBlockFor(const ListingFormatter& formatter)
+std::size_t readBlockFor(const ListingFormatter& formatter, std::size_t textBudget)
 {
-    const std::size_t perByte = formatter.maxFormattedSize(1);
-    return std::clamp<std::size_t>(kTextBudget / perByte, 1, kReadBlock);
+    return std::min(formatter.maxBytesFor(textBudget), kReadBlock);
 }
 
 // Passes progress on no more often than every kProgressInterval, so that the observer costs
@@ -62,10 +61,14 @@ class PendingText {
 public:
     explicit PendingText(SinkThread& writer) : writer_(writer), buffer_(writer.acquire()) {}
 
-    // Makes sure that `size` more bytes fit, handing over the text so far if they do not.
+    // Room a buffer needs beyond the largest piece of text, for the rest carried over.
+    static constexpr std::size_t kCarried = 4096;
+
+    // Makes sure that `size` more bytes fit, handing over the text so far if they do not;
+    // `size` is at most the buffer's size less kCarried.
     std::error_code makeRoom(std::size_t size)
     {
-        return used_ + size <= buffer_.size() ? std::error_code() : handOver();
+        return used_ + size <= buffer_.size() ? std::error_code() : handOver(Amount::Pages);
     }
     [[nodiscard]] char* end() const { return buffer_.data() + used_; }
     void grewTo(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
@@ -74,7 +77,7 @@ public:
     {
         while (!text.empty()) {
             if (used_ == buffer_.size()) {
-                if (const std::error_code error = handOver()) {
+                if (const std::error_code error = handOver(Amount::Pages)) {
                     return error;
                 }
             }
@@ -86,16 +89,25 @@ public:
         return {};
     }
 
-    std::error_code handOver()
+    // Whole pages keep every write on a page boundary of the file, which the page cache takes
+    // much faster than writes that straddle pages; the rest moves on to the next buffer.
+    enum class Amount { Pages, All };
+
+    std::error_code handOver(Amount amount)
     {
-        if (used_ == 0) {
+        const std::size_t size = amount == Amount::All ? used_ : used_ / kCarried * kCarried;
+        if (size == 0) {
             return {};
         }
-        const std::size_t size = std::exchange(used_, 0);
+        const std::size_t rest = used_ - size;
+        const char* restStart = buffer_.data() + size;
         if (const std::error_code error = writer_.submit(size)) {
             return error;
         }
         buffer_ = writer_.acquire();
+        // The writer only reads what it was given, so the rest may be copied meanwhile.
+        std::memcpy(buffer_.data(), restStart, rest);
+        used_ = rest;
         return {};
     }
 
@@ -117,9 +129,15 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
 {
     const LineLayout layout(format.settings, format.lineEnd);
     ListingFormatter formatter(layout);
-    const std::size_t readBlock = readBlockFor(formatter);
+    const std::size_t preferredWrite = sink.preferredWriteSize();
+    const std::size_t readBlock =
+        readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
-    SinkThread writer(sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack);
+    SinkThread writer(sink,
+                      formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
+                          PendingText::kCarried,
+                      preferredWrite > 0 ? SinkThread::Threading::Never
+                                         : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
     const std::uint64_t expected = source.expectedSize();
     ProgressThrottle progress(control.progress, expected);
@@ -162,10 +180,10 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
         result.bytesListed += read.bytes;
         // Text goes out as it comes, for a pipe that delivers slowly; but a file that should end
         // here keeps it for the closing text, so that a small source is one write.
-        const bool endExpected = expected > 0 && result.bytesListed >= expected;
         std::error_code error = formatInto({bytes.get(), read.bytes});
-        if (!error && !endExpected) {
-            error = text.handOver();
+        if (!error && (expected == 0 || result.bytesListed < expected)) {
+            error = text.handOver(expected == 0 ? PendingText::Amount::All
+                                                : PendingText::Amount::Pages);
         }
         if (error) {
             return failed(ListingWriteResult::Failure::Write, error);
@@ -184,7 +202,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     if (!error && declaration) {
         error = text.append(cArrayClosing(*declaration, layout.lineEnd, result.bytesListed));
     }
-    if (error || (error = text.handOver()) || (error = writer.finish())) {
+    if (error || (error = text.handOver(PendingText::Amount::All)) || (error = writer.finish())) {
         return failed(ListingWriteResult::Failure::Write, error);
     }
     progress.reportEnd(result.bytesListed);

@@ -2,9 +2,9 @@
 
 namespace octavel {
 
-SinkThread::SinkThread(ByteSink& sink, std::size_t bufferSize)
-    : sink_(sink),
-      bufferSize_(bufferSize), buffers_{std::make_unique_for_overwrite<char[]>(bufferSize), nullptr}
+SinkThread::SinkThread(ByteSink& sink, std::size_t bufferSize, Threading threading)
+    : sink_(sink), bufferSize_(bufferSize),
+      threading_(threading), buffers_{std::make_unique_for_overwrite<char[]>(bufferSize), nullptr}
 {
 }
 
@@ -22,9 +22,11 @@ std::span<char> SinkThread::acquire()
 
 std::error_code SinkThread::submit(std::size_t size)
 {
-    if (!firstBlockWritten_) {
+    if (!firstBlockWritten_ || threading_ == Threading::Never) {
         firstBlockWritten_ = true;
-        error_ = sink_.write({buffers_[current_].get(), size});
+        if (!error_) {
+            error_ = sink_.write({buffers_[current_].get(), size});
+        }
         return error_;
     }
     if (!writer_.joinable()) {

@@ -18,10 +18,13 @@ namespace octavel {
 // formatting. Two buffers take turns; acquire() waits until the writer is done with one.
 // The first block is written at once, on the caller's thread: a listing of one block, which is
 // what most sources in a build give, never pays for starting a thread. Once the thread runs,
-// the sink is only called from it.
+// the sink is only called from it. A sink that takes small pieces best gets every block
+// written on the caller's thread.
 class SinkThread {
 public:
-    SinkThread(ByteSink& sink, std::size_t bufferSize);
+    enum class Threading { FromTheSecondBlock, Never };
+
+    SinkThread(ByteSink& sink, std::size_t bufferSize, Threading threading);
     ~SinkThread();
     SinkThread(const SinkThread&) = delete;
     SinkThread& operator=(const SinkThread&) = delete;
@@ -45,6 +48,7 @@ private:
 
     ByteSink& sink_;
     std::size_t bufferSize_;
+    Threading threading_;
     std::unique_ptr<char[]> buffers_[2];
     int current_ = 0;
     bool firstBlockWritten_ = false;

@@ -5,7 +5,8 @@
 namespace octavel {
 
 RangeSource::RangeSource(ByteSource& source, SourceRange range)
-    : source_(source), toSkip_(source.seekForward(range.offset) ? 0 : range.offset),
+    : source_(source),
+      toSkip_(range.offset == 0 || source.seekForward(range.offset) ? 0 : range.offset),
       remaining_(range.length)
 {
 }

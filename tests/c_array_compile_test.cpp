@@ -1,0 +1,163 @@
+// Declarations from octavel-cli, compiled as C and C++ with every warning an error, and run:
+// the program must hand back exactly the source's bytes.
+#include "cli_runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace octavel {
+namespace {
+
+using testing::readFile;
+using testing::runCli;
+using testing::writeFile;
+
+struct Language {
+    const char* compiler;
+    const char* standard;
+    const char* extension;
+    bool hasAlignment; // C11 and C++11 have alignas
+};
+
+std::ostream& operator<<(std::ostream& out, const Language& language)
+{
+    return out << language.standard;
+}
+
+// Runs a program, its standard output into `outPath`; returns its exit status.
+int runProgram(const std::vector<std::string>& arguments, const std::string& outPath)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
+            ::_exit(127);
+        }
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Writes the array's counted bytes and checks what the options promise beyond them.
+std::string programText(bool nul, std::size_t alignment)
+{
+    std::string text = "#include <stdio.h>\n#include \"asset.h\"\n";
+    text += "int main(void)\n{\n";
+    text += nul ? "    if (sizeof asset != asset_len + 1 || asset[asset_len] != 0) return 3;\n"
+                : "    if (sizeof asset != (asset_len > 0 ? asset_len : 1)) return 3;\n";
+    if (alignment > 0) {
+        text += "    if ((size_t)(const void*)asset % " + std::to_string(alignment) +
+                " != 0) return 4;\n";
+    }
+    text +=
+        "    return fwrite(asset, 1, (size_t)asset_len, stdout) == (size_t)asset_len ? 0 : 5;\n";
+    text += "}\n";
+    return text;
+}
+
+class CArrayCompile : public ::testing::TestWithParam<Language> {};
+
+TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
+{
+    const Language& language = GetParam();
+    std::mt19937 generator(5);
+    std::string asset(1000, '\0');
+    for (char& c : asset) {
+        c = static_cast<char>(generator());
+    }
+    const struct {
+        std::string content;
+        std::vector<std::string> options;
+        std::string listed; // the bytes the array must hold
+        bool nul;
+        std::size_t alignment;
+        bool twoFiles; // included by a second file of the program too
+    } cases[] = {
+        {asset, {}, asset, false, 0, false},
+        {asset,
+         {"--static", "--line-end=lf", "--bytes-per-line=8", "--line-prefix=\t"},
+         asset,
+         false,
+         0,
+         true},
+        {asset,
+         {"--align=4096", "--nul", "--bytes-per-line=32", "--line-suffix=,"},
+         asset,
+         true,
+         4096,
+         false},
+        {asset,
+         {"--offset=10", "--length=20", "--align=16", "--static"},
+         asset.substr(10, 20),
+         false,
+         16,
+         true},
+        {"", {}, "", false, 0, false},
+        {"", {"--nul", "--static"}, "", true, 0, true},
+        {"text", {"--nul"}, "text", true, 0, false},
+    };
+    for (const auto& example : cases) {
+        testing::TemporaryDirectory directory;
+        const std::string source = directory.file("asset.bin");
+        writeFile(source, example.content);
+        std::vector<std::string> arguments = example.options;
+        arguments.insert(arguments.end(), {"--c-array=asset", source, directory.file("asset.h")});
+        const testing::CliResult listed = runCli(arguments, directory);
+        ASSERT_EQ(listed.exitCode, 0) << listed.err;
+
+        const std::size_t checkedAlignment = language.hasAlignment ? example.alignment : 0;
+        const std::string main = directory.file(std::string("main.") + language.extension);
+        writeFile(main, programText(example.nul, checkedAlignment));
+        std::vector<std::string> compile = {language.compiler,
+                                            std::string("-std=") + language.standard,
+                                            "-Wall",
+                                            "-Wextra",
+                                            "-pedantic",
+                                            "-Werror",
+                                            "-o",
+                                            directory.file("program"),
+                                            main};
+        if (example.twoFiles) {
+            const std::string second = directory.file(std::string("second.") + language.extension);
+            writeFile(second,
+                      "#include \"asset.h\"\n"
+                      "unsigned long long second_len(void);\n"
+                      "unsigned long long second_len(void) { return asset_len + sizeof asset; }\n");
+            compile.push_back(second);
+        }
+        const std::string log = directory.file("compiler.log");
+        ASSERT_EQ(runProgram(compile, log), 0) << readFile(log) << "\n--- asset.h ---\n"
+                                               << readFile(directory.file("asset.h"));
+
+        const std::string out = directory.file("program.out");
+        EXPECT_EQ(runProgram({directory.file("program")}, out), 0);
+        EXPECT_EQ(readFile(out), example.listed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standards, CArrayCompile,
+    ::testing::Values(Language{"gcc", "c99", "c", false}, Language{"gcc", "c11", "c", true},
+                      Language{"gcc", "c2x", "c", true}, Language{"g++", "c++11", "cpp", true},
+                      Language{"g++", "c++17", "cpp", true}, Language{"g++", "c++20", "cpp", true}),
+    [](const ::testing::TestParamInfo<Language>& standard) {
+        std::string name = standard.param.standard;
+        for (char& c : name) {
+            c = c == '+' ? 'x' : c;
+        }
+        return name;
+    });
+
+} // namespace
+} // namespace octavel
