@@ -93,7 +93,7 @@ TEST(ListingFormatter, MatchesTheReferenceAroundEveryLineLength)
         settingsWith(16, "", "12345678901234", ""),
     };
     for (ListingSettings settings : texts) {
-        for (const std::uint8_t perLine : {8, 16, 32}) {
+        for (const std::uint8_t perLine : kBytePerLineChoices) {
             settings.BytePerLine = perLine;
             for (const std::size_t size : {1UL, perLine - 1UL, std::size_t{perLine}, perLine + 1UL,
                                            2UL * perLine, 2UL * perLine + 1, 256UL}) {
@@ -114,7 +114,7 @@ TEST(ListingFormatter, DoesNotDependOnWhereBlocksEnd)
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    for (const std::uint8_t perLine : {8, 16, 32}) {
+    for (const std::uint8_t perLine : kBytePerLineChoices) {
         const ListingSettings settings = settingsWith(perLine, "L:", "0x", ";");
         const std::string expected = referenceListing(bytes, settings);
         for (const std::size_t blockSize : {1UL, 7UL, 15UL, 16UL, 17UL, 33UL, 1000UL}) {
