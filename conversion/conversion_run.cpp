@@ -2,7 +2,9 @@
 
 #include "listing_writer.h"
 #include "messages.h"
+#include "resource_shortage.h"
 #include "same_file.h"
+#include "source_change.h"
 #include "source_file.h"
 #include "target_file.h"
 
@@ -38,11 +40,9 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
                                 identity(targetName, dashName, STDOUT_FILENO));
 }
 
-} // namespace
-
-ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                                const ListingSettings& settings, DashName dashName,
-                                const RunControl& control)
+ConversionOutcome convert(const std::string& sourceName, const std::string& targetName,
+                          const ListingSettings& settings, DashName dashName,
+                          const RunControl& control)
 {
     if (sourceName.empty()) {
         return outcome(Result::Refused, messages::kNoSource);
@@ -74,6 +74,7 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
         return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 
+    const SourceChangeWatch sourceChange(source.file->get());
     DescriptorSource reader(source.file->get(), control.cancel);
     DescriptorSink writer(target.file->descriptor(), control.cancel);
     const ListingWriteResult written = writeListing(reader, writer, settings, control);
@@ -87,11 +88,24 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
     case ListingWriteResult::Failure::None:
         break;
     }
+    if (sourceChange.sawChange()) {
+        return outcome(Result::Failed, messages::sourceChanged(sourceName));
+    }
     source.file->close();
     if (const std::error_code error = target.file->commit()) {
         return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
     }
     return outcome(Result::Done, messages::kDone, written.bytesListed);
+}
+
+} // namespace
+
+ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
+                                const ListingSettings& settings, DashName dashName,
+                                const RunControl& control)
+{
+    return failWhenShortOfResources(
+        [&] { return convert(sourceName, targetName, settings, dashName, control); });
 }
 
 } // namespace octavel

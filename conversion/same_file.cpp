@@ -1,16 +1,25 @@
 #include "same_file.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace octavel {
 
 namespace {
 
-FileIdentity identityOf(const struct stat& status)
+// `onPipeFileSystem` tells an anonymous pipe, which lives on the kernel's pipefs, from a FIFO
+// that has a name in a folder.
+FileIdentity identityOf(const struct stat& status, bool onPipeFileSystem)
 {
-    const bool isStream =
-        S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+    const bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode) ||
+                          (S_ISFIFO(status.st_mode) && onPipeFileSystem);
     return {status.st_dev, status.st_ino, isStream};
+}
+
+bool isPipeFileSystem(const struct statfs& fileSystem)
+{
+    return fileSystem.f_type == PIPEFS_MAGIC;
 }
 
 } // namespace
@@ -21,7 +30,11 @@ std::optional<FileIdentity> identityOfName(const std::string& name)
     if (::stat(name.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    return identityOf(status);
+    struct statfs fileSystem {};
+    const bool onPipeFileSystem = S_ISFIFO(status.st_mode) &&
+                                  ::statfs(name.c_str(), &fileSystem) == 0 &&
+                                  isPipeFileSystem(fileSystem);
+    return identityOf(status, onPipeFileSystem);
 }
 
 std::optional<FileIdentity> identityOfDescriptor(int fd)
@@ -30,7 +43,10 @@ std::optional<FileIdentity> identityOfDescriptor(int fd)
     if (::fstat(fd, &status) != 0) {
         return std::nullopt;
     }
-    return identityOf(status);
+    struct statfs fileSystem {};
+    const bool onPipeFileSystem = S_ISFIFO(status.st_mode) && ::fstatfs(fd, &fileSystem) == 0 &&
+                                  isPipeFileSystem(fileSystem);
+    return identityOf(status, onPipeFileSystem);
 }
 
 bool wouldOverwriteSource(const std::optional<FileIdentity>& source,
