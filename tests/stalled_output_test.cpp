@@ -1,0 +1,82 @@
+// Outputs that take no more bytes must not hold a run beyond a cancel.
+#include "child_process.h"
+#include "cli_runner.h"
+#include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "stalled_output.h"
+
+#include <gtest/gtest.h>
+
+namespace octavel {
+namespace {
+
+using testing::OutputKind;
+using testing::StalledOutput;
+
+// Each run lists the endless /dev/zero into an output whose reader never reads, in a child
+// process whose standard output is that output, and is cancelled once the output is full.
+TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
+{
+    for (const OutputKind kind :
+         {OutputKind::Pipe, OutputKind::Socket, OutputKind::Terminal, OutputKind::NamedFifo}) {
+        SCOPED_TRACE(testing::nameOf(kind));
+        const testing::TemporaryDirectory directory;
+        const StalledOutput output(kind, directory);
+        ASSERT_TRUE(output.isReady());
+        const int status = testing::inChild([&] {
+            const bool toStandardOutput = kind != OutputKind::NamedFifo;
+            if (toStandardOutput && ::dup2(output.writeEnd(), STDOUT_FILENO) < 0) {
+                return 2;
+            }
+            CancelFlag cancel;
+            std::thread canceller([&] {
+                output.waitUntilFull();
+                cancel.request();
+            });
+            const ConversionOutcome outcome =
+                runConversion("/dev/zero", toStandardOutput ? "-" : output.fifoPath(),
+                              startupSettings(), DashName::MeansStandardStream, {&cancel, {}});
+            canceller.join();
+            return outcome.result == ConversionOutcome::Result::Cancelled &&
+                           outcome.message == messages::kCancelled
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(status, 0) << "the run was not cancelled";
+        EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
+    }
+}
+
+// The same through octavel-cli, cancelled by each of its signals: `octavel-cli /dev/zero - |
+// sleep 8` and the like.
+TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
+{
+    const struct {
+        OutputKind kind;
+        const char* targetName; // for the FIFO, its path
+        int signal;
+    } cases[] = {
+        {OutputKind::Pipe, "-", SIGINT},
+        {OutputKind::Pipe, "/dev/stdout", SIGTERM},
+        {OutputKind::Socket, "-", SIGTERM},
+        {OutputKind::Terminal, "-", SIGHUP},
+        {OutputKind::NamedFifo, nullptr, SIGINT},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal));
+        const testing::TemporaryDirectory directory;
+        const StalledOutput output(run.kind, directory);
+        ASSERT_TRUE(output.isReady());
+        testing::CliProcess cli({"/dev/zero", run.targetName ? run.targetName : output.fifoPath()},
+                                directory, {.output = output.writeEnd()});
+        output.waitUntilFull();
+        ::kill(cli.pid(), run.signal);
+        const testing::CliResult result = cli.wait();
+        EXPECT_EQ(result.exitCode, 128 + run.signal);
+        EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+        EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
+    }
+}
+
+} // namespace
+} // namespace octavel
