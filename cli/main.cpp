@@ -79,7 +79,8 @@ int convert(const octavel::cli::ConvertCommand& command)
     cancelOnSignals();
     std::optional<octavel::cli::ProgressLine> progressLine;
     octavel::RunControl control{&cancelRequest, {}};
-    if (!command.quiet && ::isatty(STDERR_FILENO) && !listingGoesToTheTerminal(command.targetName)) {
+    if (!command.quiet && ::isatty(STDERR_FILENO) &&
+        !listingGoesToTheTerminal(command.targetName)) {
         progressLine.emplace(stderr);
         control.progress = [&progressLine](std::uint64_t done, std::uint64_t expected) {
             progressLine->update(done, expected);

@@ -8,18 +8,12 @@ namespace octavel {
 
 namespace {
 
-// `onPipeFileSystem` tells an anonymous pipe, which lives on the kernel's pipefs, from a FIFO
-// that has a name in a folder.
-FileIdentity identityOf(const struct stat& status, bool onPipeFileSystem)
+// An anonymous pipe lives on the kernel's pipefs; a FIFO with a name in a folder does not.
+FileIdentity identityOf(const struct stat& status, const struct statfs& fileSystem)
 {
-    const bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode) ||
-                          (S_ISFIFO(status.st_mode) && onPipeFileSystem);
+    const bool isAnonymousPipe = S_ISFIFO(status.st_mode) && fileSystem.f_type == PIPEFS_MAGIC;
+    const bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode) || isAnonymousPipe;
     return {status.st_dev, status.st_ino, isStream};
-}
-
-bool isPipeFileSystem(const struct statfs& fileSystem)
-{
-    return fileSystem.f_type == PIPEFS_MAGIC;
 }
 
 } // namespace
@@ -27,26 +21,21 @@ bool isPipeFileSystem(const struct statfs& fileSystem)
 std::optional<FileIdentity> identityOfName(const std::string& name)
 {
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    struct statfs fileSystem {};
+    if (::stat(name.c_str(), &status) != 0 || ::statfs(name.c_str(), &fileSystem) != 0) {
         return std::nullopt;
     }
-    struct statfs fileSystem {};
-    const bool onPipeFileSystem = S_ISFIFO(status.st_mode) &&
-                                  ::statfs(name.c_str(), &fileSystem) == 0 &&
-                                  isPipeFileSystem(fileSystem);
-    return identityOf(status, onPipeFileSystem);
+    return identityOf(status, fileSystem);
 }
 
 std::optional<FileIdentity> identityOfDescriptor(int fd)
 {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    struct statfs fileSystem {};
+    if (::fstat(fd, &status) != 0 || ::fstatfs(fd, &fileSystem) != 0) {
         return std::nullopt;
     }
-    struct statfs fileSystem {};
-    const bool onPipeFileSystem = S_ISFIFO(status.st_mode) && ::fstatfs(fd, &fileSystem) == 0 &&
-                                  isPipeFileSystem(fileSystem);
-    return identityOf(status, onPipeFileSystem);
+    return identityOf(status, fileSystem);
 }
 
 bool wouldOverwriteSource(const std::optional<FileIdentity>& source,

@@ -1,5 +1,7 @@
 #include "target_file.h"
 
+#include "same_file.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -62,11 +64,6 @@ std::error_code followLinks(std::string& path)
         }
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
-
-bool isSameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string randomSuffix()
@@ -212,8 +209,7 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     if (const std::error_code error = followLinks(path)) {
         return {{}, error};
     }
-    struct stat named {};
-    if (::stat(path.c_str(), &named) != 0 || !isSameFile(named, status)) {
+    if (identityOfName(path) != identityOfName(name)) {
         return {{}, TargetError::WithoutName};
     }
     // A rename would replace a file the user may not write; refuse as writing in place would.
@@ -235,9 +231,9 @@ Opened<TargetFile> TargetFile::replacing(const std::string& path, const struct s
             return {{}, lastSystemError()};
         }
         const std::error_code error = tryTemporaryNames(path, temporaryPath, [&](const auto& name) {
-            unnamed = FileDescriptor(
-                ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
-                FileDescriptor::Ownership::Owned);
+            unnamed =
+                FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
+                               FileDescriptor::Ownership::Owned);
             return unnamed.isOpen();
         });
         if (error) {
@@ -277,9 +273,8 @@ TargetFile TargetFile::standardOutput()
     struct stat status {};
     if (::fstat(STDOUT_FILENO, &status) == 0 &&
         (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
-        FileDescriptor own(
-            ::open("/proc/self/fd/1", O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
-            FileDescriptor::Ownership::Owned);
+        FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                           FileDescriptor::Ownership::Owned);
         if (own.isOpen()) {
             return {std::move(own), {}, {}};
         }

@@ -40,8 +40,8 @@ private:
     TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath);
 
     static Opened<TargetFile> replacing(const std::string& path, const struct stat* existing);
-    std::error_code takeOverOwnerAndMode(const struct stat& existing) const;
-    std::error_code giveTemporaryName();
+    [[nodiscard]] std::error_code takeOverOwnerAndMode(const struct stat& existing) const;
+    [[nodiscard]] std::error_code giveTemporaryName();
 
     FileDescriptor fd_;
     std::string temporaryPath_; // the new file's name until the rename; empty while it has none
@@ -58,4 +58,5 @@ std::error_code make_error_code(TargetError error);
 
 } // namespace octavel
 
-template <> struct std::is_error_code_enum<octavel::TargetError> : std::true_type {};
+template <> struct std::is_error_code_enum<octavel::TargetError> : std::true_type {
+};

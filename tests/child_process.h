@@ -9,12 +9,13 @@
 #include <cstddef>
 #include <fcntl.h>
 #include <functional>
-#include <string>
-#include <string_view>
 #include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -35,26 +36,32 @@ inline int shellStatus(int status)
 }
 
 // Waits for the child to end, and kills it if it has not ended by the deadline, so that a
-// fault fails a test instead of hanging it.
-inline int waitForChild(pid_t child)
+// fault fails a test instead of hanging it. Gives waitpid's status, or nothing if it hung.
+inline std::optional<int> waitForChildStatus(pid_t child)
 {
     const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
     int status = 0;
     for (;;) {
         const pid_t ended = ::waitpid(child, &status, WNOHANG);
         if (ended == child) {
-            return shellStatus(status);
+            return status;
         }
         if (ended < 0 && errno != EINTR) {
-            return kHung;
+            return std::nullopt;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            return kHung;
+            return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+inline int waitForChild(pid_t child)
+{
+    const std::optional<int> status = waitForChildStatus(child);
+    return status ? shellStatus(*status) : kHung;
 }
 
 // Starts `body` in a child process, whose exit status is `body`'s result. For what must not
@@ -88,8 +95,8 @@ inline bool waitUntilWriting(pid_t pid, const TemporaryDirectory& directory)
             const std::string path = descriptors + std::to_string(fd);
             const ssize_t length = ::readlink(path.c_str(), link.data(), link.size() - 1);
             const std::string_view text(link.data(), length > 0 ? std::size_t(length) : 0);
-            if (text.starts_with(folder) &&
-                (text.ends_with(" (deleted)") || text.find(".octavel-") != text.npos)) {
+            if (text.starts_with(folder) && (text.ends_with(" (deleted)") ||
+                                             text.find(".octavel-") != std::string_view::npos)) {
                 return true;
             }
         }

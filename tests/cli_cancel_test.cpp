@@ -47,6 +47,7 @@ TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
         ::kill(cli.pid(), death.signal);
         const testing::CliResult result = cli.wait();
         EXPECT_EQ(result.exitCode, 128 + death.signal);
+        EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err,
                   death.cancels ? "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n" : "");
         EXPECT_EQ(readFile(target), "old");
@@ -85,9 +86,9 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
             }
         });
         std::vector<std::string> arguments = run.options;
-        arguments.insert(arguments.end(), {source.path(), run.listingToTerminal
-                                                              ? std::string("-")
-                                                              : directory.file("target.txt")});
+        arguments.insert(arguments.end(),
+                         {source.path(),
+                          run.listingToTerminal ? std::string("-") : directory.file("target.txt")});
         testing::CliProcess cli(arguments, directory,
                                 {.output = run.listingToTerminal ? terminalPeer : -1,
                                  .error = run.onTerminal ? terminalPeer : -1});
@@ -104,7 +105,8 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
             EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line was not wiped";
         }
         if (run.listingToTerminal) {
-            EXPECT_TRUE(shown.starts_with("0x78,0x78,")) << "the listing did not reach the terminal";
+            EXPECT_TRUE(shown.starts_with("0x78,0x78,"))
+                << "the listing did not reach the terminal";
         }
     }
 }

@@ -17,6 +17,7 @@ namespace octavel::testing {
 
 struct CliResult {
     int exitCode = kHung; // the signal's number + 128 when a signal ended it, as a shell says
+    bool endedBySignal = false;
     std::string out;
     std::string err;
 };
@@ -29,8 +30,8 @@ struct CliSetup {
     // More descriptors for the child: its number for it, and the descriptor here.
     std::vector<std::pair<int, int>> descriptors = {};
     std::vector<std::pair<int, rlim_t>> limits = {}; // soft and hard limits
-    bool asNobody = false;                      // given up root for the user nobody
-    bool withoutUnnamedFiles = false;           // see refuseUnnamedFiles()
+    bool asNobody = false;                           // given up root for the user nobody
+    bool withoutUnnamedFiles = false;                // see refuseUnnamedFiles()
 };
 
 // A running octavel-cli in the C locale, so that the system's reasons are in English, and
@@ -114,7 +115,9 @@ public:
     {
         waited_ = true;
         CliResult result;
-        result.exitCode = waitForChild(pid_);
+        const std::optional<int> status = waitForChildStatus(pid_);
+        result.exitCode = status ? shellStatus(*status) : kHung;
+        result.endedBySignal = status && WIFSIGNALED(*status);
         result.out = readFile(outPath_);
         result.err = readFile(errPath_);
         ::unlink(outPath_.c_str());

@@ -113,11 +113,13 @@ TEST_F(Cli, EscapesControlCharactersInMessages)
         std::string name;
         std::string shown;
     } cases[] = {
-        {"red\033[31m", "red\\033[31m"},
-        {"two\nlines\r\ttab", "two\\nlines\\r\\ttab"},
-        {"csi\xC2\x9B" "2J del\x7F", "csi\\302\\2332J del\\177"},
-        {"lone \x9B, cut \xC3", "lone \\233, cut \\303"},
-        {"back\\slash", "back\\\\slash"},
+        {"red\033[31m", R"(red\033[31m)"},
+        {"two\nlines\r\ttab", R"(two\nlines\r\ttab)"},
+        {"csi\xC2\x9B"
+         "2J del\x7F",
+         R"(csi\302\2332J del\177)"},
+        {"lone \x9B, cut \xC3", R"(lone \233, cut \303)"},
+        {R"(back\slash)", R"(back\\slash)"},
         {"Größe €", "Größe €"},
     };
     for (const auto& escaped : cases) {
@@ -127,7 +129,8 @@ TEST_F(Cli, EscapesControlCharactersInMessages)
         EXPECT_EQ(missing.err, "octavel-cli: Quell Datei \"" + shown +
                                    "\" kann nicht geöffnet werden: No such file or directory\n");
         const testing::CliResult unknown = runCli({"--" + escaped.name, source, target}, directory);
-        EXPECT_TRUE(unknown.err.starts_with("octavel-cli: unknown option '--" + escaped.shown + "'"))
+        EXPECT_TRUE(
+            unknown.err.starts_with("octavel-cli: unknown option '--" + escaped.shown + "'"))
             << unknown.err;
     }
 }

@@ -19,11 +19,12 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::writeFile;
 
-// AddressSanitizer reserves far more address space than any such limit allows.
+// AddressSanitizer reserves far more address space than any such limit allows, and its leak
+// check starts a thread at the end of the program.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSpaceCanBeLimited = false;
+constexpr bool kUnderAddressSanitizer = true;
 #else
-constexpr bool kAddressSpaceCanBeLimited = true;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 // The address space this process uses now, in bytes.
@@ -71,7 +72,7 @@ TEST_F(Limits, FailTheRunInTheCore)
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
-        if (limited.resource == RLIMIT_AS && !kAddressSpaceCanBeLimited) {
+        if (limited.resource == RLIMIT_AS && kUnderAddressSanitizer) {
             continue;
         }
         const int status = testing::inChild([&] {
@@ -108,6 +109,9 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
+        if (limited.resource == RLIMIT_NPROC && kUnderAddressSanitizer) {
+            continue;
+        }
         const testing::CliResult result =
             runCli({source, target}, directory,
                    testing::CliSetup{.limits = {{limited.resource, limited.limit}},
@@ -122,7 +126,7 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
 // run is done, or fails with the message, and never ends the program.
 TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
 {
-    if (!kAddressSpaceCanBeLimited) {
+    if (kUnderAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
     }
     const std::string listing =

@@ -85,8 +85,8 @@ TEST_F(SourceChange, ListsFilesOfProcAndSysInFull)
         ASSERT_FALSE(content.empty());
         ASSERT_EQ(runConversion(path, target, startupSettings()).result,
                   ConversionOutcome::Result::Done);
-        EXPECT_EQ(readFile(target), testing::referenceListing({content.begin(), content.end()},
-                                                              startupSettings()));
+        EXPECT_EQ(readFile(target),
+                  testing::referenceListing({content.begin(), content.end()}, startupSettings()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace octavel::testing {
 
@@ -97,6 +98,9 @@ public:
             waiting = now;
         }
     }
+
+    // The reader goes away: a writer still waiting then fails, with EPIPE.
+    void closeReader() { ::close(std::exchange(readEnd_, -1)); }
 
     // Whether the open file description that the run was given became non-blocking: it is
     // shared with whoever handed it over, as a shell shares its standard output.

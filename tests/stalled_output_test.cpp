@@ -3,9 +3,12 @@
 #include "cli_runner.h"
 #include "conversion/conversion_run.h"
 #include "conversion/messages.h"
+#include "conversion/same_file.h"
 #include "stalled_output.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
 
 namespace octavel {
 namespace {
@@ -47,6 +50,53 @@ TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
     }
 }
 
+// Read and written by one run, a named FIFO would wait on itself for ever, under whatever
+// names: it is one file. Pipes without a name, terminals and sockets are streams, exempt.
+TEST(StalledOutput, OneFifoUnderTwoNamesIsOneFile)
+{
+    const testing::TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, directory.file("alias"));
+    const int status = testing::inChild([&] {
+        const ConversionOutcome outcome =
+            runConversion(directory.file("alias"), fifo, startupSettings());
+        return outcome.message == messages::kSameFile ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the FIFO under two names was not refused";
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    int terminal = -1;
+    int terminalPeer = -1;
+    ASSERT_EQ(::openpty(&terminal, &terminalPeer, nullptr, nullptr, nullptr), 0);
+    const auto self = [](int fd) { return "/proc/self/fd/" + std::to_string(fd); };
+    const struct {
+        std::string sourceName;
+        std::string targetName;
+        bool sameFile;
+    } cases[] = {
+        {directory.file("alias"), fifo, true},
+        {self(pipeEnds[0]), self(pipeEnds[1]), false},
+        {self(sockets[0]), self(sockets[0]), false},
+        {self(terminalPeer), "/dev/fd/" + std::to_string(terminalPeer), false},
+    };
+    for (const auto& names : cases) {
+        EXPECT_EQ(wouldOverwriteSource(identityOfName(names.sourceName),
+                                       identityOfName(names.targetName)),
+                  names.sameFile)
+            << names.sourceName << " and " << names.targetName;
+    }
+    EXPECT_FALSE(
+        wouldOverwriteSource(identityOfDescriptor(pipeEnds[0]), identityOfDescriptor(pipeEnds[1])));
+    for (const int fd :
+         {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], terminal, terminalPeer}) {
+        ::close(fd);
+    }
+}
+
 // The same through octavel-cli, cancelled by each of its signals: `octavel-cli /dev/zero - |
 // sleep 8` and the like.
 TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
@@ -56,10 +106,8 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         const char* targetName; // for the FIFO, its path
         int signal;
     } cases[] = {
-        {OutputKind::Pipe, "-", SIGINT},
-        {OutputKind::Pipe, "/dev/stdout", SIGTERM},
-        {OutputKind::Socket, "-", SIGTERM},
-        {OutputKind::Terminal, "-", SIGHUP},
+        {OutputKind::Pipe, "-", SIGINT},          {OutputKind::Pipe, "/dev/stdout", SIGTERM},
+        {OutputKind::Socket, "-", SIGTERM},       {OutputKind::Terminal, "-", SIGHUP},
         {OutputKind::NamedFifo, nullptr, SIGINT},
     };
     for (const auto& run : cases) {
@@ -73,6 +121,7 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         ::kill(cli.pid(), run.signal);
         const testing::CliResult result = cli.wait();
         EXPECT_EQ(result.exitCode, 128 + run.signal);
+        EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }

@@ -48,13 +48,12 @@ TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
         uid_t expectedOwner, expectedGroup;
         mode_t expectedMode;
     } cases[] = {
-        {"another user's setuid file, by root", true, kNobody, kNobody, 04755, 022, false,
-         kNobody, kNobody, 0755},
+        {"another user's setuid file, by root", true, kNobody, kNobody, 04755, 022, false, kNobody,
+         kNobody, 0755},
         {"setgid and sticky bits", true, kRoot, kRoot, 03775, 022, false, kRoot, kRoot, 0775},
-        {"a mode the umask would narrow", true, kRoot, kRoot, 0664, 077, false, kRoot, kRoot,
-         0664},
-        {"another user's group-writable file, by a member of the group", true, kRoot, kNobody,
-         0664, 022, true, kNobody, kNobody, 0664},
+        {"a mode the umask would narrow", true, kRoot, kRoot, 0664, 077, false, kRoot, kRoot, 0664},
+        {"another user's group-writable file, by a member of the group", true, kRoot, kNobody, 0664,
+         022, true, kNobody, kNobody, 0664},
         {"a new target", false, 0, 0, 0, 027, false, kRoot, kRoot, 0640},
         {"a new target, by nobody", false, 0, 0, 0, 022, true, kNobody, kNobody, 0644},
     };
@@ -100,10 +99,10 @@ TEST(TargetReplacement, LeavesOtherHardLinksWithTheOldContent)
     writeFile(directory.file("source.bin"), "MZ");
     writeFile(directory.file("target.txt"), "old");
     fs::create_hard_link(directory.file("target.txt"), directory.file("other.txt"));
-    ASSERT_EQ(runConversion(directory.file("source.bin"), directory.file("target.txt"),
-                            startupSettings())
-                  .result,
-              Result::Done);
+    ASSERT_EQ(
+        runConversion(directory.file("source.bin"), directory.file("target.txt"), startupSettings())
+            .result,
+        Result::Done);
     EXPECT_EQ(readFile(directory.file("target.txt")), kListingOfMZ);
     EXPECT_EQ(readFile(directory.file("other.txt")), "old");
     EXPECT_EQ(fs::hard_link_count(directory.file("other.txt")), 1U);
@@ -204,8 +203,9 @@ TEST(TargetReplacement, FollowsDescriptorNamesWhereTheSystemOpensThem)
     writeFile(directory.file("named.txt"), "old");
     writeFile(directory.file("gone"), "old");
 
+    // Read after the run: without waiting, should nothing have come.
     int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
     int sockets[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
     const int named = ::open(directory.file("named.txt").c_str(), O_WRONLY);
@@ -226,8 +226,12 @@ TEST(TargetReplacement, FollowsDescriptorNamesWhereTheSystemOpensThem)
                                     std::make_error_code(std::errc::no_such_device_or_address))},
     };
     for (const auto& run : cases) {
-        EXPECT_EQ(runConversion(source, run.targetName, startupSettings()).message, run.message)
-            << run.targetName;
+        // In a child, which has the same descriptors, so that a run that waits for ever fails.
+        const int status = testing::inChild([&] {
+            return exitCodeOf(runConversion(source, run.targetName, startupSettings()).message ==
+                              run.message);
+        });
+        EXPECT_EQ(status, 0) << run.targetName << ": not " << run.message;
     }
     EXPECT_EQ(messages::targetNotCreated("/dev/fd/5", TargetError::WithoutName),
               "Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: Datei hat keinen Namen");
@@ -248,8 +252,9 @@ TEST(TargetReplacement, FollowsDescriptorNamesInTheCommandLine)
     const TemporaryDirectory directory;
     const std::string source = directory.file("source.bin");
     writeFile(source, "MZ");
+    // Read after the run: without waiting, should nothing have come.
     int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
     int sockets[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
     writeFile(directory.file("gone"), "old");
@@ -266,10 +271,18 @@ TEST(TargetReplacement, FollowsDescriptorNamesInTheCommandLine)
     } cases[] = {
         {"a pipe", "/dev/stdout", {.output = pipeEnds[1]}, 0, std::string(kListingOfMZ), ""},
         {"a file", "/dev/stdout", {}, 0, std::string(kListingOfMZ), ""},
-        {"a deleted file", "/dev/fd/5", {.descriptors = {{5, deleted}}}, 1, "",
+        {"a deleted file",
+         "/dev/fd/5",
+         {.descriptors = {{5, deleted}}},
+         1,
+         "",
          "octavel-cli: Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: "
          "Datei hat keinen Namen\n"},
-        {"a socket", "/proc/self/fd/5", {.descriptors = {{5, sockets[0]}}}, 1, "",
+        {"a socket",
+         "/proc/self/fd/5",
+         {.descriptors = {{5, sockets[0]}}},
+         1,
+         "",
          "octavel-cli: Ziel Datei \"/proc/self/fd/5\" kann nicht angelegt werden: "
          "No such device or address\n"},
     };
