@@ -137,8 +137,11 @@ int run(const octavel::cli::Command& command)
 
 int main(int argc, char** argv)
 {
-    // The system's reasons (strerror) in the user's language, where it is installed.
-    std::setlocale(LC_ALL, "");
+    // The system's reasons (strerror) in the user's language and its characters, where it is
+    // installed. Only these two parts of the locale: loading all of it costs a short run a
+    // tenth of its time.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
         return run(octavel::cli::parseCommandLine(arguments));

@@ -103,12 +103,12 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
 {
     const struct {
         OutputKind kind;
-        const char* targetName; // for the FIFO, its path
         int signal;
+        const char* targetName; // for the FIFO, its path
     } cases[] = {
-        {OutputKind::Pipe, "-", SIGINT},          {OutputKind::Pipe, "/dev/stdout", SIGTERM},
-        {OutputKind::Socket, "-", SIGTERM},       {OutputKind::Terminal, "-", SIGHUP},
-        {OutputKind::NamedFifo, nullptr, SIGINT},
+        {OutputKind::Pipe, SIGINT, "-"},          {OutputKind::Pipe, SIGTERM, "/dev/stdout"},
+        {OutputKind::Socket, SIGTERM, "-"},       {OutputKind::Terminal, SIGHUP, "-"},
+        {OutputKind::NamedFifo, SIGINT, nullptr},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal));

@@ -40,22 +40,21 @@ TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
     constexpr uid_t kNobody = testing::kNobody;
     const struct {
         const char* what;
-        bool exists;
         uid_t owner, group; // of the existing target
-        mode_t mode;
+        mode_t mode;        // 0 where there is none
         mode_t umask;
-        bool byNobody; // the run gives up root for nobody first
         uid_t expectedOwner, expectedGroup;
         mode_t expectedMode;
+        bool byNobody; // the run gives up root for nobody first
     } cases[] = {
-        {"another user's setuid file, by root", true, kNobody, kNobody, 04755, 022, false, kNobody,
-         kNobody, 0755},
-        {"setgid and sticky bits", true, kRoot, kRoot, 03775, 022, false, kRoot, kRoot, 0775},
-        {"a mode the umask would narrow", true, kRoot, kRoot, 0664, 077, false, kRoot, kRoot, 0664},
-        {"another user's group-writable file, by a member of the group", true, kRoot, kNobody, 0664,
-         022, true, kNobody, kNobody, 0664},
-        {"a new target", false, 0, 0, 0, 027, false, kRoot, kRoot, 0640},
-        {"a new target, by nobody", false, 0, 0, 0, 022, true, kNobody, kNobody, 0644},
+        {"another user's setuid file, by root", kNobody, kNobody, 04755, 022, kNobody, kNobody,
+         0755, false},
+        {"setgid and sticky bits", kRoot, kRoot, 03775, 022, kRoot, kRoot, 0775, false},
+        {"a mode the umask would narrow", kRoot, kRoot, 0664, 077, kRoot, kRoot, 0664, false},
+        {"another user's group-writable file, by a member of the group", kRoot, kNobody, 0664, 022,
+         kNobody, kNobody, 0664, true},
+        {"a new target", 0, 0, 0, 027, kRoot, kRoot, 0640, false},
+        {"a new target, by nobody", 0, 0, 0, 022, kNobody, kNobody, 0644, true},
     };
     if (!isRoot()) {
         GTEST_SKIP() << "needs root, to make files of other users";
@@ -68,7 +67,7 @@ TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
         const std::string target = directory.file("target.txt");
         writeFile(source, "MZ");
         ::chmod(source.c_str(), 0644);
-        if (replacement.exists) {
+        if (replacement.mode != 0) {
             writeFile(target, "old");
             ASSERT_EQ(::chown(target.c_str(), replacement.owner, replacement.group), 0);
             ASSERT_EQ(::chmod(target.c_str(), replacement.mode), 0);
