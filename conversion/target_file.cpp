@@ -181,8 +181,8 @@ TargetFile::~TargetFile()
 
 Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel)
 {
-    // stat() follows every link as opening would, /proc's links to pipes and deleted files
-    // included, whose texts are no names.
+    // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd included,
+    // whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
     struct stat status {};
     if (::stat(name.c_str(), &status) != 0) {
         if (errno != ENOENT) {
