@@ -8,8 +8,10 @@
 
 int main(int argc, char* argv[])
 {
-    // A target that is a pipe whose reader went away must fail the run, not end the program.
+    // A target that is a pipe whose reader went away, or a write beyond the file size limit,
+    // must fail the run, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(OCTAVEL_VERSION));

@@ -305,10 +305,10 @@ Examples:
   octavel-cli --value-prefix '' --line-suffix '' data.bin data.txt
                                        89,50,4E,47,... a plain listing
 
-Ctrl-C (SIGINT) or SIGTERM cancels a run and leaves TARGET as it was.
+Ctrl-C (SIGINT), SIGTERM or SIGHUP cancels a run and leaves TARGET as it was;
+the program then ends by that signal (a shell shows 130, 143 or 129).
 
-Exit status: 0 done, 1 refused or failed, 2 wrong usage, 130 cancelled by SIGINT,
-143 cancelled by SIGTERM.
+Exit status: 0 done, 1 refused or failed, 2 wrong usage.
 )";
 }
 

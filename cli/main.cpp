@@ -1,10 +1,16 @@
 #include "command_line.h"
 #include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "conversion/same_file.h"
 #include "program_info.h"
 #include "progress_line.h"
+#include "terminal_text.h"
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -26,20 +32,46 @@ extern "C" void requestCancel(int signal)
     cancelRequest.request();
 }
 
-// Without SA_RESTART, so that a wait on a pipe wakes up and sees the request.
+// Without SA_RESTART, so that a wait on a pipe wakes up and sees the request. A closed
+// terminal (SIGHUP) cancels as Ctrl-C does. A file size limit fails the write with EFBIG,
+// reported like a full disk, instead of ending the process. SIGPIPE keeps its default: a
+// pipeline such as `octavel-cli big - | head` ends silently, as with cat.
 void cancelOnSignals()
 {
     struct sigaction action {};
     action.sa_handler = requestCancel;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void printError(const std::string& text)
+// Ends the process by the signal that cancelled the run, now that the target is as it was,
+// so that the calling shell sees the signal and not a plain exit.
+int endBySignal(int signal)
 {
-    std::fprintf(stderr, "octavel-cli: %s\n", text.c_str());
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return kExitSignalBase + signal;
+}
+
+void printError(std::string_view text)
+{
+    const std::string shown = "octavel-cli: " + octavel::cli::escapeControlCharacters(text) + "\n";
+    std::fputs(shown.c_str(), stderr);
+}
+
+// The progress line would land in the listing when standard error is the terminal that the
+// listing goes to.
+bool listingGoesToTheTerminal(const std::string& targetName)
+{
+    const std::optional<octavel::FileIdentity> terminal =
+        octavel::identityOfDescriptor(STDERR_FILENO);
+    const std::optional<octavel::FileIdentity> target =
+        targetName == "-" ? octavel::identityOfDescriptor(STDOUT_FILENO)
+                          : octavel::identityOfName(targetName);
+    return terminal && target && *terminal == *target;
 }
 
 int convert(const octavel::cli::ConvertCommand& command)
@@ -47,7 +79,8 @@ int convert(const octavel::cli::ConvertCommand& command)
     cancelOnSignals();
     std::optional<octavel::cli::ProgressLine> progressLine;
     octavel::RunControl control{&cancelRequest, {}};
-    if (!command.quiet && ::isatty(STDERR_FILENO)) {
+    if (!command.quiet && ::isatty(STDERR_FILENO) &&
+        !listingGoesToTheTerminal(command.request.targetName)) {
         progressLine.emplace(stderr);
         control.progress = [&progressLine](std::uint64_t done, std::uint64_t expected) {
             progressLine->update(done, expected);
@@ -60,12 +93,24 @@ int convert(const octavel::cli::ConvertCommand& command)
         return kExitDone;
     case octavel::ConversionOutcome::Result::Cancelled:
         printError(outcome.message);
-        return kExitSignalBase + cancellingSignal;
+        return endBySignal(cancellingSignal);
     case octavel::ConversionOutcome::Result::Refused:
     case octavel::ConversionOutcome::Result::Failed:
         break;
     }
     printError(outcome.message);
+    return kExitFailed;
+}
+
+// Help and version go to standard output, which may be full or closed.
+int printText(const std::string& text)
+{
+    if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+        return kExitDone;
+    }
+    const int error = errno;
+    std::clearerr(stdout);
+    printError(octavel::messages::standardOutputNotWritten({error, std::system_category()}));
     return kExitFailed;
 }
 
@@ -76,12 +121,10 @@ int run(const octavel::cli::Command& command)
         return convert(*conversion);
     }
     if (std::holds_alternative<HelpCommand>(command)) {
-        std::fputs(helpText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+        return printText(helpText());
     }
     if (std::holds_alternative<VersionCommand>(command)) {
-        std::printf("octavel-cli %s\n", OCTAVEL_VERSION);
-        return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+        return printText(std::string("octavel-cli ") + OCTAVEL_VERSION + "\n");
     }
     printError(std::get<UsageError>(command).problem);
     std::fputs("Try 'octavel-cli --help' for more information.\n", stderr);
@@ -92,6 +135,20 @@ int run(const octavel::cli::Command& command)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    return run(octavel::cli::parseCommandLine(arguments));
+    // The system's reasons (strerror) in the user's language and its characters, where it is
+    // installed. Only these two parts of the locale: loading all of it costs a short run a
+    // tenth of its time.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    try {
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        return run(octavel::cli::parseCommandLine(arguments));
+    } catch (const std::bad_alloc&) {
+        // Outside a run, which reports its own; printed without asking for more memory.
+        std::fputs("octavel-cli: ", stderr);
+        std::fwrite(octavel::messages::kOutOfMemory.data(), 1,
+                    octavel::messages::kOutOfMemory.size(), stderr);
+        std::fputs("\n", stderr);
+        return kExitFailed;
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "listing_writer.h"
 #include "messages.h"
+#include "resource_shortage.h"
 #include "same_file.h"
+#include "source_change.h"
 #include "source_file.h"
 #include "target_file.h"
 
@@ -38,9 +40,7 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
                                 identity(targetName, dashName, STDOUT_FILENO));
 }
 
-} // namespace
-
-ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
+ConversionOutcome convert(const ConversionRequest& request, const RunControl& control)
 {
     const std::string& sourceName = request.sourceName;
     const std::string& targetName = request.targetName;
@@ -75,6 +75,7 @@ ConversionOutcome runConversion(const ConversionRequest& request, const RunContr
         return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 
+    const SourceChangeWatch sourceChange(source.file->get());
     DescriptorSource reader(source.file->get(), control.cancel);
     RangeSource range(reader, request.range);
     DescriptorSink writer(target.file->descriptor(), control.cancel);
@@ -89,11 +90,21 @@ ConversionOutcome runConversion(const ConversionRequest& request, const RunContr
     case ListingWriteResult::Failure::None:
         break;
     }
+    if (sourceChange.sawChange()) {
+        return outcome(Result::Failed, messages::sourceChanged(sourceName));
+    }
     source.file->close();
     if (const std::error_code error = target.file->commit()) {
         return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
     }
     return outcome(Result::Done, messages::kDone, written.bytesListed);
+}
+
+} // namespace
+
+ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
+{
+    return failWhenShortOfResources([&] { return convert(request, control); });
 }
 
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,

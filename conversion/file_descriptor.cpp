@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +118,11 @@ ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
 DescriptorSink::DescriptorSink(int fd, const CancelFlag* cancel) : fd_(fd), cancel_(cancel)
 {
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        return;
+    }
+    isSocket_ = S_ISSOCK(status.st_mode);
+    if (S_ISFIFO(status.st_mode)) {
         const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
         if (capacity > 0) {
             preferredWriteSize_ = static_cast<std::size_t>(capacity) / 8 * 5;
@@ -128,20 +133,24 @@ DescriptorSink::DescriptorSink(int fd, const CancelFlag* cancel) : fd_(fd), canc
 std::error_code DescriptorSink::write(std::span<const char> bytes)
 {
     while (!bytes.empty()) {
-        if (const std::error_code error = waitReady(fd_, POLLOUT, cancel_)) {
-            return error;
-        }
-        const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            return lastSystemError();
+        const ssize_t count = isSocket_ ? ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT)
+                                        : ::write(fd_, bytes.data(), bytes.size());
+        if (count > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(count));
+            continue;
         }
         if (count == 0) {
             return std::make_error_code(std::errc::io_error);
         }
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return lastSystemError();
+        }
+        if (const std::error_code error = waitReady(fd_, POLLOUT, cancel_)) {
+            return error;
+        }
     }
     return {};
 }

@@ -56,8 +56,10 @@ private:
     bool seekable_ = false;
 };
 
-// Writes a file descriptor to the last byte, through short writes and interruptions, and
-// like the source gives up waiting on a full pipe once a cancel flag is set.
+// Writes a file descriptor to the last byte, through short writes and interruptions. On a
+// non-blocking descriptor, or a socket, a write that would wait waits in poll instead, and
+// like the source gives up once a cancel flag is set; so does a wait for a reader who never
+// reads. A blocking descriptor that is not a socket blocks in write, beyond a cancel.
 class DescriptorSink final : public ByteSink {
 public:
     explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr);
@@ -68,6 +70,9 @@ public:
 private:
     int fd_;
     const CancelFlag* cancel_;
+    // A socket is written with send(MSG_DONTWAIT), which waits for nothing without a change to
+    // the flags of an open file description that other processes may share.
+    bool isSocket_ = false;
     std::size_t preferredWriteSize_ = 0;
 };
 

@@ -4,17 +4,20 @@ namespace octavel::messages {
 
 namespace {
 
-std::string fileFailure(std::string_view which, std::string_view name, std::string_view what,
-                        const std::error_code& reason)
+std::string fileNamed(std::string_view which, std::string_view name, std::string_view what)
 {
     std::string text(which);
     text += " \"";
     text += name;
     text += "\" ";
     text += what;
-    text += ": ";
-    text += reason.message();
     return text;
+}
+
+std::string fileFailure(std::string_view which, std::string_view name, std::string_view what,
+                        const std::error_code& reason)
+{
+    return fileNamed(which, name, what) + ": " + reason.message();
 }
 
 } // namespace
@@ -29,6 +32,11 @@ std::string sourceNotRead(std::string_view name, const std::error_code& reason)
     return fileFailure("Quell Datei", name, "kann nicht gelesen werden", reason);
 }
 
+std::string sourceChanged(std::string_view name)
+{
+    return fileNamed("Quell Datei", name, "hat sich während des Lesens geändert");
+}
+
 std::string targetNotCreated(std::string_view name, const std::error_code& reason)
 {
     return fileFailure("Ziel Datei", name, "kann nicht angelegt werden", reason);
@@ -37,6 +45,11 @@ std::string targetNotCreated(std::string_view name, const std::error_code& reaso
 std::string targetNotWritten(std::string_view name, const std::error_code& reason)
 {
     return fileFailure("Ziel Datei", name, "kann nicht geschrieben werden", reason);
+}
+
+std::string standardOutputNotWritten(const std::error_code& reason)
+{
+    return "Standardausgabe kann nicht geschrieben werden: " + reason.message();
 }
 
 } // namespace octavel::messages

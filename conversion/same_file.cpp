@@ -1,15 +1,18 @@
 #include "same_file.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace octavel {
 
 namespace {
 
-FileIdentity identityOf(const struct stat& status)
+// An anonymous pipe lives on the kernel's pipefs; a FIFO with a name in a folder does not.
+FileIdentity identityOf(const struct stat& status, const struct statfs& fileSystem)
 {
-    const bool isStream =
-        S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+    const bool isAnonymousPipe = S_ISFIFO(status.st_mode) && fileSystem.f_type == PIPEFS_MAGIC;
+    const bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode) || isAnonymousPipe;
     return {status.st_dev, status.st_ino, isStream};
 }
 
@@ -18,19 +21,21 @@ FileIdentity identityOf(const struct stat& status)
 std::optional<FileIdentity> identityOfName(const std::string& name)
 {
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    struct statfs fileSystem {};
+    if (::stat(name.c_str(), &status) != 0 || ::statfs(name.c_str(), &fileSystem) != 0) {
         return std::nullopt;
     }
-    return identityOf(status);
+    return identityOf(status, fileSystem);
 }
 
 std::optional<FileIdentity> identityOfDescriptor(int fd)
 {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
+    struct statfs fileSystem {};
+    if (::fstat(fd, &status) != 0 || ::fstatfs(fd, &fileSystem) != 0) {
         return std::nullopt;
     }
-    return identityOf(status);
+    return identityOf(status, fileSystem);
 }
 
 bool wouldOverwriteSource(const std::optional<FileIdentity>& source,

@@ -10,7 +10,9 @@ namespace octavel {
 struct FileIdentity {
     dev_t device;
     ino_t inode;
-    // Terminals and pipes are streams, not stored data: reading one while writing it harms nothing.
+    // Terminals, sockets and anonymous pipes are streams, not stored data: reading one while
+    // writing it harms nothing. A named FIFO is not among them: read and written by one run,
+    // under two names, it would wait on itself for ever.
     bool isStream;
 
     friend bool operator==(const FileIdentity& a, const FileIdentity& b)

@@ -3,16 +3,22 @@
 #include "file_descriptor.h"
 
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
 
 namespace octavel {
 
-// The file a listing goes to. A regular file, new or existing, is written under a temporary
-// name beside it and renamed over it only by commit(), so a failed run leaves an existing
-// target exactly as it was. Devices and pipes cannot be replaced that way and are written in
-// place. Through a symbolic link, the file the link leads to is replaced and the link stays.
+// The file a listing goes to. A regular file, new or existing, is written into a new file
+// beside it that has no name (or, where the file system cannot make one, a hidden temporary
+// name) and put over it only by commit(), so a failed run, or a process that dies, leaves an
+// existing target exactly as it was and nothing beside it. The new file keeps the old one's
+// owner and group where the process may set them, and its read, write and execute bits;
+// other hard links to the old file keep the old content. Devices, pipes and terminals cannot
+// be replaced that way and are written in place. Through a symbolic link, or a name such as
+// /dev/stdout, the file the link leads to is replaced and the link stays.
 class TargetFile {
 public:
-    // A pipe without a reader is waited for, until `cancel` is set.
+    // A FIFO without a reader is waited for, until `cancel` is set.
     static Opened<TargetFile> open(const std::string& name, const CancelFlag* cancel = nullptr);
     static TargetFile standardOutput();
 
@@ -20,22 +26,37 @@ public:
     TargetFile& operator=(TargetFile&&) = delete;
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
-    // Without a commit the temporary file is removed.
+    // Without a commit the new file is dropped.
     ~TargetFile();
 
     // Where the listing is written.
     [[nodiscard]] int descriptor() const { return fd_.get(); }
 
-    // Makes the written listing the target. Fails when the last writes or the rename fail, and
-    // then nothing has changed.
+    // Makes the written listing the target, on the disk before it replaces an existing file.
+    // Fails when the last writes, the naming or the rename fail, and then nothing has changed.
     std::error_code commit();
 
 private:
     TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath);
 
+    static Opened<TargetFile> replacing(const std::string& path, const struct stat* existing);
+    [[nodiscard]] std::error_code takeOverOwnerAndMode(const struct stat& existing) const;
+    [[nodiscard]] std::error_code giveTemporaryName();
+
     FileDescriptor fd_;
-    std::string temporaryPath_; // empty when written in place
-    std::string finalPath_;
+    std::string temporaryPath_; // the new file's name until the rename; empty while it has none
+    std::string finalPath_;     // empty when written in place
 };
 
+// Why a name cannot be a target, where the system has no reason of its own.
+enum class TargetError {
+    // The name leads to a file, such as a deleted one held open, that no name in a folder
+    // leads to: it cannot be replaced.
+    WithoutName = 1,
+};
+std::error_code make_error_code(TargetError error);
+
 } // namespace octavel
+
+template <> struct std::is_error_code_enum<octavel::TargetError> : std::true_type {
+};

@@ -1,4 +1,4 @@
-// octavel-cli during long runs: signals that cancel them, and the progress line.
+// octavel-cli during long runs: signals that cancel or end them, and the progress line.
 #include "cli_runner.h"
 #include "slow_source.h"
 
@@ -17,73 +17,96 @@ using testing::readFile;
 using testing::SlowSource;
 using testing::writeFile;
 
-// Waits until the run has started writing: its temporary file stands beside the target.
-bool waitForTemporaryFile(const testing::TemporaryDirectory& directory)
+// However the process ends in the middle of a run, the old target stays as it was and
+// nothing is left beside it. SIGINT, SIGTERM and SIGHUP (a closed terminal) cancel the run,
+// which then ends by the same signal, so that the shell sees it; the others end the process
+// at once, with the new file that has no name yet. Where the file system makes no such files,
+// a cancel still removes the hidden temporary one.
+TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
 {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        for (const std::string& name : directory.names()) {
-            if (name.starts_with(".target.txt.octavel-")) {
-                return true;
-            }
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
-TEST(CliCancel, SignalsCancelTheRunAndKeepTheOldTarget)
-{
-    for (const auto& [signal, exitCode] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    const struct {
+        int signal;
+        bool cancels;
+        bool withoutUnnamedFiles;
+    } cases[] = {
+        {SIGINT, true, false},   {SIGTERM, true, false},  {SIGHUP, true, false},
+        {SIGINT, true, true},    {SIGTERM, true, true},   {SIGHUP, true, true},
+        {SIGKILL, false, false}, {SIGQUIT, false, false}, {SIGABRT, false, false},
+        {SIGUSR1, false, false}, {SIGALRM, false, false}, {SIGPIPE, false, false},
+    };
+    for (const auto& death : cases) {
+        SCOPED_TRACE(std::string(strsignal(death.signal)) +
+                     (death.withoutUnnamedFiles ? ", without unnamed files" : ""));
         testing::TemporaryDirectory directory;
         const std::string target = directory.file("target.txt");
         writeFile(target, "old");
         SlowSource source(directory.file("source.fifo"));
-        const testing::CliProcess cli({source.path(), target}, directory);
-        ASSERT_TRUE(waitForTemporaryFile(directory));
-        ::kill(cli.pid(), signal);
+        testing::CliProcess cli({source.path(), target}, directory,
+                                {.withoutUnnamedFiles = death.withoutUnnamedFiles});
+        ASSERT_TRUE(testing::waitUntilWriting(cli.pid(), directory));
+        ::kill(cli.pid(), death.signal);
         const testing::CliResult result = cli.wait();
-        EXPECT_EQ(result.exitCode, exitCode);
-        EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+        EXPECT_EQ(result.exitCode, 128 + death.signal);
+        EXPECT_TRUE(result.endedBySignal);
+        EXPECT_EQ(result.err,
+                  death.cancels ? "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n" : "");
         EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
     }
 }
 
 // On a terminal a run of more than a second shows its progress, wiped at the end; with
-// --quiet, or with standard error not a terminal, nothing.
+// --quiet, with standard error not a terminal, or with the listing going to that terminal
+// (where the progress would be mixed into it), nothing.
 TEST(CliCancel, ShowsProgressOnlyOnATerminal)
 {
     const struct {
         std::vector<std::string> options;
         bool onTerminal;
+        bool listingToTerminal;
         bool expectProgress;
-    } cases[] = {{{}, true, true}, {{"--quiet"}, true, false}, {{}, false, false}};
+    } cases[] = {
+        {{}, true, false, true},
+        {{"--quiet"}, true, false, false},
+        {{}, false, false, false},
+        {{}, true, true, false},
+    };
     for (const auto& run : cases) {
         testing::TemporaryDirectory directory;
         SlowSource source(directory.file("source.fifo"));
         int terminal = -1;
         int terminalPeer = -1;
         ASSERT_EQ(::openpty(&terminal, &terminalPeer, nullptr, nullptr, nullptr), 0);
+        std::string shown;
+        std::thread reader([&shown, terminal] {
+            char buffer[4096];
+            // Ends once every descriptor of the other side is closed.
+            for (ssize_t count; (count = ::read(terminal, buffer, sizeof buffer)) > 0;) {
+                shown.append(buffer, static_cast<std::size_t>(count));
+            }
+        });
         std::vector<std::string> arguments = run.options;
-        arguments.insert(arguments.end(), {source.path(), directory.file("target.txt")});
-        const testing::CliProcess cli(arguments, directory, "/dev/null",
-                                      run.onTerminal ? terminalPeer : -1);
+        arguments.insert(arguments.end(),
+                         {source.path(),
+                          run.listingToTerminal ? std::string("-") : directory.file("target.txt")});
+        testing::CliProcess cli(arguments, directory,
+                                {.output = run.listingToTerminal ? terminalPeer : -1,
+                                 .error = run.onTerminal ? terminalPeer : -1});
         ::close(terminalPeer);
         std::this_thread::sleep_for(1500ms);
         source.stop();
         const testing::CliResult result = cli.wait();
-        std::string shown;
-        char buffer[4096];
-        ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-        for (ssize_t count; (count = ::read(terminal, buffer, sizeof buffer)) > 0;) {
-            shown.append(buffer, static_cast<std::size_t>(count));
-        }
+        reader.join();
         ::close(terminal);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(shown.find("MiB/s") != std::string::npos, run.expectProgress) << shown;
+        EXPECT_EQ(shown.find("MiB/s") != std::string::npos, run.expectProgress);
         if (run.expectProgress) {
             EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line was not wiped";
+        }
+        if (run.listingToTerminal) {
+            EXPECT_TRUE(shown.starts_with("0x78,0x78,"))
+                << "the listing did not reach the terminal";
         }
     }
 }

@@ -1,60 +1,123 @@
 #pragma once
 
+#include "child_process.h"
 #include "temporary_directory.h"
 
 #include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace octavel::testing {
 
 struct CliResult {
-    int exitCode = -1; // the signal's number + 128 when a signal ended it, as a shell says
+    int exitCode = kHung; // the signal's number + 128 when a signal ended it, as a shell says
+    bool endedBySignal = false;
     std::string out;
     std::string err;
 };
 
-// A running octavel-cli, standard input read from `input`, its output caught in files of
-// `directory`, or its standard error on `errorFd` where one is given.
+// How the process that becomes octavel-cli is set up.
+struct CliSetup {
+    std::string input = "/dev/null";
+    int output = -1; // standard output on this descriptor; otherwise caught in a file
+    int error = -1;  // the same for standard error
+    // More descriptors for the child: its number for it, and the descriptor here.
+    std::vector<std::pair<int, int>> descriptors = {};
+    std::vector<std::pair<int, rlim_t>> limits = {}; // soft and hard limits
+    bool asNobody = false;                           // given up root for the user nobody
+    bool withoutUnnamedFiles = false;                // see refuseUnnamedFiles()
+};
+
+// A running octavel-cli in the C locale, so that the system's reasons are in English, and
+// with no core dumps.
 class CliProcess {
 public:
     CliProcess(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
-               const std::string& input = "/dev/null", int errorFd = -1)
-        : outPath_(directory.file(".cli-out")), errPath_(directory.file(".cli-err"))
+               const CliSetup& setup = {})
+        : outPath_(directory.file("cli-out")), errPath_(directory.file("cli-err"))
     {
-        pid_ = ::fork();
-        if (pid_ != 0) {
-            return;
-        }
-        const int in = ::open(input.c_str(), O_RDONLY);
-        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err =
-            errorFd >= 0 ? errorFd : ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
-            ::dup2(err, 2) < 0) {
-            ::_exit(127);
-        }
+        // Built before fork: the child of a process with threads should ask for no memory.
         std::vector<char*> argv{const_cast<char*>(OCTAVEL_CLI_PATH)};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
         argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable; ++variable) {
+            if (!std::string_view(*variable).starts_with("LC_ALL=")) {
+                environment.push_back(*variable);
+            }
+        }
+        static std::string cLocale = "LC_ALL=C";
+        environment.push_back(cLocale.data());
+        environment.push_back(nullptr);
+
+        pid_ = ::fork();
+        if (pid_ != 0) {
+            return;
+        }
+        const int in = ::open(setup.input.c_str(), O_RDONLY);
+        const int out = setup.output >= 0
+                            ? setup.output
+                            : ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = setup.error >= 0
+                            ? setup.error
+                            : ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        for (const auto& [number, fd] : setup.descriptors) {
+            if (::dup2(fd, number) < 0) {
+                ::_exit(127);
+            }
+        }
+        // The user first: a limit of processes that the new user exceeds would fail execve.
+        if (setup.asNobody && ::geteuid() == 0 && !becomeNobody()) {
+            ::_exit(127);
+        }
+        // As a shell starts it; the tests ignore SIGPIPE for themselves.
+        std::signal(SIGPIPE, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        for (const auto& [resource, value] : setup.limits) {
+            const rlimit limit{value, value};
+            if (::setrlimit(static_cast<__rlimit_resource_t>(resource), &limit) != 0) {
+                ::_exit(127);
+            }
+        }
+        if (setup.withoutUnnamedFiles && !refuseUnnamedFiles()) {
+            ::_exit(127);
+        }
+        ::execve(argv[0], argv.data(), environment.data());
         ::_exit(127);
     }
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
+    // A test that failed before waiting leaves no process running.
+    ~CliProcess()
+    {
+        if (!waited_) {
+            ::kill(pid_, SIGKILL);
+            waitForChild(pid_);
+        }
+    }
 
     [[nodiscard]] pid_t pid() const { return pid_; }
 
-    CliResult wait() const
+    CliResult wait()
     {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        waited_ = true;
         CliResult result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const std::optional<int> status = waitForChildStatus(pid_);
+        result.exitCode = status ? shellStatus(*status) : kHung;
+        result.endedBySignal = status && WIFSIGNALED(*status);
         result.out = readFile(outPath_);
         result.err = readFile(errPath_);
         ::unlink(outPath_.c_str());
@@ -66,12 +129,19 @@ private:
     std::string outPath_;
     std::string errPath_;
     pid_t pid_;
+    bool waited_ = false;
 };
 
 inline CliResult runCli(const std::vector<std::string>& arguments,
-                        const TemporaryDirectory& directory, const std::string& input = "/dev/null")
+                        const TemporaryDirectory& directory, const CliSetup& setup = {})
 {
-    return CliProcess(arguments, directory, input).wait();
+    return CliProcess(arguments, directory, setup).wait();
+}
+
+inline CliResult runCli(const std::vector<std::string>& arguments,
+                        const TemporaryDirectory& directory, const std::string& input)
+{
+    return runCli(arguments, directory, CliSetup{.input = input});
 }
 
 } // namespace octavel::testing

@@ -3,6 +3,9 @@
 #include "reference_listing.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace octavel {
 namespace {
@@ -61,6 +64,16 @@ TEST_F(Cli, ReadsStandardInputAndWritesStandardOutput)
 TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
 {
     writeFile(target, "old");
+    // One FIFO under two names would wait on itself for ever; a socket has no reader to wait for.
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, directory.file("alias"));
+    const std::string socketPath = directory.file("socket");
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const struct {
         std::vector<std::string> arguments;
         std::string input;
@@ -77,6 +90,11 @@ TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
         {{source, "/dev/full"},
          "/dev/null",
          "Ziel Datei \"/dev/full\" kann nicht geschrieben werden: No space left on device"},
+        {{directory.file("alias"), fifo}, "/dev/null", "Quell und Ziel Datei identisch"},
+        {{fifo, directory.file("alias")}, "/dev/null", "Quell und Ziel Datei identisch"},
+        {{source, socketPath},
+         "/dev/null",
+         "Ziel Datei \"" + socketPath + "\" kann nicht angelegt werden: No such device or address"},
     };
     for (const auto& failure : cases) {
         const testing::CliResult result = runCli(failure.arguments, directory, failure.input);
@@ -85,6 +103,36 @@ TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
         EXPECT_EQ(result.err, "octavel-cli: " + failure.message + "\n");
     }
     EXPECT_EQ(readFile(target), "old");
+    ::close(listening);
+}
+
+// A name could hold what a terminal acts on: it is escaped, in messages and usage errors alike.
+TEST_F(Cli, EscapesControlCharactersInMessages)
+{
+    const struct {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"red\033[31m", R"(red\033[31m)"},
+        {"two\nlines\r\ttab", R"(two\nlines\r\ttab)"},
+        {"csi\xC2\x9B"
+         "2J del\x7F",
+         R"(csi\302\2332J del\177)"},
+        {"lone \x9B, cut \xC3", R"(lone \233, cut \303)"},
+        {R"(back\slash)", R"(back\\slash)"},
+        {"Größe €", "Größe €"},
+    };
+    for (const auto& escaped : cases) {
+        const std::string name = directory.file(escaped.name);
+        const std::string shown = directory.file(escaped.shown);
+        const testing::CliResult missing = runCli({name, target}, directory);
+        EXPECT_EQ(missing.err, "octavel-cli: Quell Datei \"" + shown +
+                                   "\" kann nicht geöffnet werden: No such file or directory\n");
+        const testing::CliResult unknown = runCli({"--" + escaped.name, source, target}, directory);
+        EXPECT_TRUE(
+            unknown.err.starts_with("octavel-cli: unknown option '--" + escaped.shown + "'"))
+            << unknown.err;
+    }
 }
 
 TEST_F(Cli, RejectsWrongUsageWithAHint)
@@ -121,6 +169,19 @@ TEST_F(Cli, AnswersHelpAndVersion)
     const testing::CliResult version = runCli({"--version"}, directory);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "octavel-cli " OCTAVEL_VERSION "\n");
+}
+
+TEST_F(Cli, ReportsAFullStandardOutputForHelpAndVersion)
+{
+    const int full = ::open("/dev/full", O_WRONLY);
+    for (const char* option : {"--help", "--version"}) {
+        const testing::CliResult result = runCli({option}, directory, {.output = full});
+        EXPECT_EQ(result.exitCode, 1) << option;
+        EXPECT_EQ(result.err, "octavel-cli: Standardausgabe kann nicht geschrieben werden: No "
+                              "space left on device\n")
+            << option;
+    }
+    ::close(full);
 }
 
 } // namespace

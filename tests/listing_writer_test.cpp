@@ -203,20 +203,6 @@ TEST(ListingWriter, ReportsWhichSideFailed)
     EXPECT_EQ(writeFailure.error, std::make_error_code(std::errc::no_space_on_device));
 }
 
-// Counts past 4 GiB must not wrap: every byte is listed and the final line is right.
-TEST(ListingWriter, ListsSourcesBeyondFourGibibytes)
-{
-    const std::uint64_t size = (std::uint64_t{4} << 30) + 17;
-    ZeroSource source(size);
-    MemorySink sink(UINT64_MAX, MemorySink::Keep::TailOnly);
-    const ListingWriteResult result = writeListing(source, sink, startupSettings());
-    ASSERT_EQ(result.failure, ListingWriteResult::Failure::None);
-    EXPECT_EQ(result.bytesListed, size);
-    const std::uint64_t lines = (size + 15) / 16;
-    EXPECT_EQ(sink.size_, 4 * size + (size - 1) + 2 * lines); // "0x00" each, separators, CR LF
-    EXPECT_TRUE(sink.tail_.ends_with("0x00,0x00,\r\n0x00\r\n"));
-}
-
 TEST(ListingWriter, ReportsProgressUpToTheWholeSource)
 {
     MemorySource source(countingBytes(300000));

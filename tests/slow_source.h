@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -11,25 +12,16 @@
 
 namespace octavel::testing {
 
-// A source that is slow to read: a pipe fed a little at a time until told to stop.
+// A source that is slow to read: a pipe fed a little at a time until told to stop. The
+// feeder never blocks: should the reader never come, or stop reading, it still ends when told.
 class SlowSource {
 public:
     explicit SlowSource(std::string path) : path_(std::move(path))
     {
         // Once the reader is gone, a write fails instead of ending the test.
         std::signal(SIGPIPE, SIG_IGN);
-        ::mkfifo(path_.c_str(), 0600);
-        feeder_ = std::thread([this] {
-            const int fd = ::open(path_.c_str(), O_WRONLY);
-            const std::string block(4096, 'x');
-            while (!stop_) {
-                if (::write(fd, block.data(), block.size()) < 0) {
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            ::close(fd);
-        });
+        ::mkfifo(path_.c_str(), 0666);
+        feeder_ = std::thread([this] { feed(); });
     }
     ~SlowSource()
     {
@@ -43,6 +35,27 @@ public:
     void stop() { stop_ = true; }
 
 private:
+    static constexpr auto kPause = std::chrono::milliseconds(20);
+
+    void feed()
+    {
+        int fd = -1;
+        // Opening for writing fails with ENXIO while there is no reader.
+        while (!stop_ && (fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+            std::this_thread::sleep_for(kPause);
+        }
+        const std::string block(4096, 'x');
+        while (!stop_) {
+            if (::write(fd, block.data(), block.size()) < 0 && errno != EAGAIN) {
+                break;
+            }
+            std::this_thread::sleep_for(kPause);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
     std::string path_;
     std::atomic<bool> stop_{false};
     std::thread feeder_;

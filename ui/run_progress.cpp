@@ -1,5 +1,6 @@
 #include "run_progress.h"
 
+#include "conversion/resource_shortage.h"
 #include "program_info.h"
 
 #include <QApplication>
@@ -49,9 +50,27 @@ void showProgress(QProgressDialog& dialog, const SharedProgress& progress)
                             .arg(mebibytes(done), mebibytes(expected)));
 }
 
-} // namespace
+// Should showing the progress fail for want of memory, the run is cancelled and waited for
+// before its thread and what it shares with it go away.
+class CancelAndJoin {
+public:
+    CancelAndJoin(CancelFlag& cancel, std::thread& worker) : cancel_(cancel), worker_(worker) {}
+    CancelAndJoin(const CancelAndJoin&) = delete;
+    CancelAndJoin& operator=(const CancelAndJoin&) = delete;
+    ~CancelAndJoin()
+    {
+        if (worker_.joinable()) {
+            cancel_.request();
+            worker_.join();
+        }
+    }
 
-ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
+private:
+    CancelFlag& cancel_;
+    std::thread& worker_;
+};
+
+ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
 {
     SharedProgress progress;
     ConversionOutcome outcome{ConversionOutcome::Result::Failed, {}, 0};
@@ -65,6 +84,7 @@ ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const Con
         progress.finished = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    const CancelAndJoin joinOnFailure(cancel, worker);
     // Each wait ends when the job ends, or earlier by its own quit; the flag tells which.
     const auto waitForJob = [&](QEventLoop::ProcessEventsFlags flags) {
         if (!progress.finished) {
@@ -102,6 +122,13 @@ ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const Con
     waitForJob(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     return outcome;
+}
+
+} // namespace
+
+ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
+{
+    return failWhenShortOfResources([&] { return runOnWorker(parent, cancel, job); });
 }
 
 } // namespace octavel::ui

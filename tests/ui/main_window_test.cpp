@@ -1,6 +1,9 @@
+#include "../child_process.h"
 #include "../reference_listing.h"
 #include "../slow_source.h"
+#include "../stalled_output.h"
 #include "../temporary_directory.h"
+#include "conversion/messages.h"
 #include "fake_services.h"
 #include "modal_helper.h"
 #include "ui/main_window.h"
@@ -17,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace octavel;
 using testing::FakeFileDialog;
@@ -97,6 +102,37 @@ public:
         return false;
     }
     int shows = 0;
+};
+
+// While it lives, this process can start no thread: its user's limit of processes is 0. Root,
+// whom the limit does not bind, is the user nobody meanwhile, and can be root again after.
+class NoNewThreads {
+public:
+    NoNewThreads()
+    {
+        ::getrlimit(RLIMIT_NPROC, &previous_);
+        asRoot_ = ::geteuid() == 0;
+        const rlimit none{0, previous_.rlim_max};
+        holds_ = (!asRoot_ ||
+                  ::setresuid(octavel::testing::kNobody, octavel::testing::kNobody, 0) == 0) &&
+                 ::setrlimit(RLIMIT_NPROC, &none) == 0;
+    }
+    ~NoNewThreads()
+    {
+        ::setrlimit(RLIMIT_NPROC, &previous_);
+        if (asRoot_) {
+            ::setresuid(0, 0, 0);
+        }
+    }
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+    [[nodiscard]] bool holds() const { return holds_; }
+
+private:
+    rlimit previous_{};
+    bool asRoot_ = false;
+    bool holds_ = false;
 };
 
 } // namespace
@@ -325,6 +361,78 @@ private slots:
                  (std::vector<ShownMessage>{
                      {"Abgebrochen: Ziel Datei nicht geschrieben", MessageKind::Warning}}));
         run.expectTheOldTargetAlone();
+    }
+
+    // A reader who never reads must not make Abbrechen powerless. Should the cancel not reach
+    // the run, the reader goes away after a while, so that the run ends, and the test fails.
+    void cancelsARunWhoseOutputTakesNoMore()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"),
+                                    octavel::testing::countingBytes(1 << 20));
+        octavel::testing::StalledOutput output(octavel::testing::OutputKind::NamedFifo, directory);
+        QVERIFY(output.isReady());
+        Window window;
+        window.form->show();
+        window.type("Load", fileIn(directory, "source.bin"));
+        window.type("Save", QString::fromStdString(output.fifoPath()));
+        whenModalShows<QProgressDialog>([&output](QProgressDialog* dialog) {
+            output.waitUntilFull();
+            dialog->findChild<QPushButton*>()->click();
+        });
+        bool readerGone = false;
+        QTimer::singleShot(octavel::testing::kModalDeadlineMilliseconds, window.form.get(),
+                           [&output, &readerGone] {
+                               output.closeReader();
+                               readerGone = true;
+                           });
+        window.click("Command1");
+        QVERIFY2(!readerGone, "the cancel did not reach the run");
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{
+                     {"Abgebrochen: Ziel Datei nicht geschrieben", MessageKind::Warning}}));
+    }
+
+    // A source cut short while it is listed, into /dev/null so that no disk fills.
+    void reportsASourceThatChangesWhileItIsRead()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        const std::string source = directory.file("source.bin");
+        octavel::testing::writeFile(source, "");
+        std::filesystem::resize_file(source, std::uint64_t{8} << 30);
+        Window window;
+        window.form->show();
+        window.type("Load", QString::fromStdString(source));
+        window.type("Save", QStringLiteral("/dev/null"));
+        whenModalShows<QProgressDialog>(
+            [&source](QProgressDialog*) { std::filesystem::resize_file(source, 1000); });
+        window.click("Command1");
+        QCOMPARE(
+            window.messages->shown,
+            (std::vector<ShownMessage>{
+                {QString::fromStdString(messages::sourceChanged(source)), MessageKind::Warning}}));
+    }
+
+    // With no thread to be had, the run cannot start: a box says so, and nothing is touched.
+    void reportsARunWhoseThreadCannotStart()
+    {
+        octavel::testing::TemporaryDirectory directory;
+        octavel::testing::writeFile(directory.file("source.bin"), "MZ");
+        octavel::testing::writeFile(directory.file("target.txt"), "old");
+        Window window;
+        window.type("Load", fileIn(directory, "source.bin"));
+        window.type("Save", fileIn(directory, "target.txt"));
+        {
+            const NoNewThreads limit;
+            QVERIFY(limit.holds());
+            window.click("Command1");
+        }
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{
+                     {QString::fromUtf8(messages::kNoThread.data(), messages::kNoThread.size()),
+                      MessageKind::Warning}}));
+        QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
+        QCOMPARE(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
     }
 
     void closingTheWindowCancelsTheRun()

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Octavel a second time, in build-sanitizers/, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs the test suite there (but for the slow and package tests).
+# Any finding ends the test it is found in.
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+install_missing_packages
+sanitized_build="$octavel_root/build-sanitizers"
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$octavel_root" -B "$sanitized_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" >/dev/null
+cmake --build "$sanitized_build" --parallel "$(nproc)"
+export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$sanitized_build" --output-on-failure --label-exclude 'slow|package' --parallel "$(nproc)"

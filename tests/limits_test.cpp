@@ -1,0 +1,161 @@
+// Runs under limits: of memory, of threads, of the file size (for the core, in
+// conversion_run_test). Each fails with a message and leaves the old target and nothing beside
+// it, in the core and in octavel-cli.
+#include "child_process.h"
+#include "cli_runner.h"
+#include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "reference_listing.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
+
+namespace octavel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+// AddressSanitizer reserves far more address space than any such limit allows, and its leak
+// check starts a thread at the end of the program.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+// The address space this process uses now, in bytes.
+rlim_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+class Limits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::permissions(directory.path(), fs::perms::all);
+        writeFile(source, testing::countingBytes(1 << 20));
+        writeFile(target, "old");
+        ::chmod(source.c_str(), 0644);
+        ::chmod(target.c_str(), 0666);
+    }
+    void expectTheOldTargetAlone() const
+    {
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+    }
+
+    testing::TemporaryDirectory directory;
+    std::string source = directory.file("source.bin");
+    std::string target = directory.file("target.txt");
+};
+
+TEST_F(Limits, FailTheRunInTheCore)
+{
+    const struct {
+        const char* what;
+        int resource;
+        bool addedToUse; // the limit is what the process uses already and this much more
+        rlim_t limit;
+        std::string message;
+    } cases[] = {
+        {"memory", RLIMIT_AS, true, 512 << 10, std::string(messages::kOutOfMemory)},
+        // As root, which the limit does not bind, the run gives up root first.
+        {"threads", RLIMIT_NPROC, false, 0, std::string(messages::kNoThread)},
+    };
+    for (const auto& limited : cases) {
+        SCOPED_TRACE(limited.what);
+        if (limited.resource == RLIMIT_AS && kUnderAddressSanitizer) {
+            continue;
+        }
+        const int status = testing::inChild([&] {
+            if (limited.resource == RLIMIT_NPROC && ::geteuid() == 0 && !testing::becomeNobody()) {
+                return 2;
+            }
+            const rlim_t value = limited.limit + (limited.addedToUse ? addressSpaceInUse() : 0);
+            const rlimit limit{value, value};
+            if (::setrlimit(static_cast<__rlimit_resource_t>(limited.resource), &limit) != 0) {
+                return 3;
+            }
+            const ConversionOutcome outcome = runConversion(source, target, startupSettings());
+            return outcome.result == ConversionOutcome::Result::Failed &&
+                           outcome.message == limited.message
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(status, 0) << "the run did not fail with the message";
+        expectTheOldTargetAlone();
+    }
+}
+
+TEST_F(Limits, FailTheRunOfTheCommandLine)
+{
+    const struct {
+        const char* what;
+        int resource;
+        rlim_t limit;
+        std::string message;
+    } cases[] = {
+        {"file size", RLIMIT_FSIZE, 1 << 16,
+         "Ziel Datei \"" + target + "\" kann nicht geschrieben werden: File too large"},
+        {"threads", RLIMIT_NPROC, 0, std::string(messages::kNoThread)},
+    };
+    for (const auto& limited : cases) {
+        SCOPED_TRACE(limited.what);
+        if (limited.resource == RLIMIT_NPROC && kUnderAddressSanitizer) {
+            continue;
+        }
+        const testing::CliResult result =
+            runCli({source, target}, directory,
+                   testing::CliSetup{.limits = {{limited.resource, limited.limit}},
+                                     .asNobody = limited.resource == RLIMIT_NPROC});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "octavel-cli: " + limited.message + "\n");
+        expectTheOldTargetAlone();
+    }
+}
+
+// From too little memory to load the program to enough for the whole run, step by step: the
+// run is done, or fails with the message, and never ends the program.
+TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
+{
+    if (kUnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits allow";
+    }
+    const std::string listing =
+        testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
+    const std::set<std::string> failures = {
+        "octavel-cli: " + std::string(messages::kOutOfMemory) + "\n",
+        "octavel-cli: " + std::string(messages::kNoThread) + "\n",
+    };
+    std::set<int> exitCodes;
+    for (rlim_t mebibytes = 2; mebibytes <= 48; ++mebibytes) {
+        SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+        const testing::CliResult result =
+            runCli({source, target}, directory,
+                   testing::CliSetup{.limits = {{RLIMIT_AS, mebibytes << 20}}});
+        exitCodes.insert(result.exitCode);
+        if (result.exitCode == 0) {
+            EXPECT_EQ(readFile(target), listing);
+            writeFile(target, "old");
+        } else if (result.exitCode == 1) {
+            EXPECT_TRUE(failures.contains(result.err)) << result.err;
+            expectTheOldTargetAlone();
+        } else {
+            // The system could not even start the program: nothing of it ran.
+            EXPECT_EQ(result.exitCode, 127) << result.err;
+            expectTheOldTargetAlone();
+        }
+    }
+    EXPECT_TRUE(exitCodes.contains(0) && exitCodes.contains(1)) << "the limits did not cover both";
+}
+
+} // namespace
+} // namespace octavel

@@ -1,0 +1,131 @@
+// Outputs that take no more bytes must not hold a run beyond a cancel.
+#include "child_process.h"
+#include "cli_runner.h"
+#include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "conversion/same_file.h"
+#include "stalled_output.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/socket.h>
+
+namespace octavel {
+namespace {
+
+using testing::OutputKind;
+using testing::StalledOutput;
+
+// Each run lists the endless /dev/zero into an output whose reader never reads, in a child
+// process whose standard output is that output, and is cancelled once the output is full.
+TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
+{
+    for (const OutputKind kind :
+         {OutputKind::Pipe, OutputKind::Socket, OutputKind::Terminal, OutputKind::NamedFifo}) {
+        SCOPED_TRACE(testing::nameOf(kind));
+        const testing::TemporaryDirectory directory;
+        const StalledOutput output(kind, directory);
+        ASSERT_TRUE(output.isReady());
+        const int status = testing::inChild([&] {
+            const bool toStandardOutput = kind != OutputKind::NamedFifo;
+            if (toStandardOutput && ::dup2(output.writeEnd(), STDOUT_FILENO) < 0) {
+                return 2;
+            }
+            CancelFlag cancel;
+            std::thread canceller([&] {
+                output.waitUntilFull();
+                cancel.request();
+            });
+            const ConversionOutcome outcome =
+                runConversion("/dev/zero", toStandardOutput ? "-" : output.fifoPath(),
+                              startupSettings(), DashName::MeansStandardStream, {&cancel, {}});
+            canceller.join();
+            return outcome.result == ConversionOutcome::Result::Cancelled &&
+                           outcome.message == messages::kCancelled
+                       ? 0
+                       : 1;
+        });
+        EXPECT_EQ(status, 0) << "the run was not cancelled";
+        EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
+    }
+}
+
+// Read and written by one run, a named FIFO would wait on itself for ever, under whatever
+// names: it is one file. Pipes without a name, terminals and sockets are streams, exempt.
+TEST(StalledOutput, OneFifoUnderTwoNamesIsOneFile)
+{
+    const testing::TemporaryDirectory directory;
+    const std::string fifo = directory.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(fifo, directory.file("alias"));
+    const int status = testing::inChild([&] {
+        const ConversionOutcome outcome =
+            runConversion(directory.file("alias"), fifo, startupSettings());
+        return outcome.message == messages::kSameFile ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0) << "the FIFO under two names was not refused";
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    int terminal = -1;
+    int terminalPeer = -1;
+    ASSERT_EQ(::openpty(&terminal, &terminalPeer, nullptr, nullptr, nullptr), 0);
+    const auto self = [](int fd) { return "/proc/self/fd/" + std::to_string(fd); };
+    const struct {
+        std::string sourceName;
+        std::string targetName;
+        bool sameFile;
+    } cases[] = {
+        {directory.file("alias"), fifo, true},
+        {self(pipeEnds[0]), self(pipeEnds[1]), false},
+        {self(sockets[0]), self(sockets[0]), false},
+        {self(terminalPeer), "/dev/fd/" + std::to_string(terminalPeer), false},
+    };
+    for (const auto& names : cases) {
+        EXPECT_EQ(wouldOverwriteSource(identityOfName(names.sourceName),
+                                       identityOfName(names.targetName)),
+                  names.sameFile)
+            << names.sourceName << " and " << names.targetName;
+    }
+    EXPECT_FALSE(
+        wouldOverwriteSource(identityOfDescriptor(pipeEnds[0]), identityOfDescriptor(pipeEnds[1])));
+    for (const int fd :
+         {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], terminal, terminalPeer}) {
+        ::close(fd);
+    }
+}
+
+// The same through octavel-cli, cancelled by each of its signals: `octavel-cli /dev/zero - |
+// sleep 8` and the like.
+TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
+{
+    const struct {
+        OutputKind kind;
+        int signal;
+        const char* targetName; // for the FIFO, its path
+    } cases[] = {
+        {OutputKind::Pipe, SIGINT, "-"},          {OutputKind::Pipe, SIGTERM, "/dev/stdout"},
+        {OutputKind::Socket, SIGTERM, "-"},       {OutputKind::Terminal, SIGHUP, "-"},
+        {OutputKind::NamedFifo, SIGINT, nullptr},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal));
+        const testing::TemporaryDirectory directory;
+        const StalledOutput output(run.kind, directory);
+        ASSERT_TRUE(output.isReady());
+        testing::CliProcess cli({"/dev/zero", run.targetName ? run.targetName : output.fifoPath()},
+                                directory, {.output = output.writeEnd()});
+        output.waitUntilFull();
+        ::kill(cli.pid(), run.signal);
+        const testing::CliResult result = cli.wait();
+        EXPECT_EQ(result.exitCode, 128 + run.signal);
+        EXPECT_TRUE(result.endedBySignal);
+        EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+        EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
+    }
+}
+
+} // namespace
+} // namespace octavel

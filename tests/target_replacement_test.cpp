@@ -1,0 +1,307 @@
+// How an existing target is replaced: its owner and mode, what stays after a death, the
+// named fallback, and names such as /dev/fd/N that lead elsewhere.
+#include "child_process.h"
+#include "cli_runner.h"
+#include "conversion/conversion_run.h"
+#include "conversion/messages.h"
+#include "conversion/target_file.h"
+#include "reference_listing.h"
+#include "slow_source.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace octavel {
+namespace {
+
+namespace fs = std::filesystem;
+using Result = ConversionOutcome::Result;
+using testing::readFile;
+using testing::TemporaryDirectory;
+using testing::writeFile;
+
+constexpr std::string_view kListingOfMZ = "0x4D,0x5A\r\n";
+
+int exitCodeOf(bool expected)
+{
+    return expected ? 0 : 1;
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
+{
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kNobody = testing::kNobody;
+    const struct {
+        const char* what;
+        uid_t owner, group; // of the existing target
+        mode_t mode;        // 0 where there is none
+        mode_t umask;
+        uid_t expectedOwner, expectedGroup;
+        mode_t expectedMode;
+        bool byNobody; // the run gives up root for nobody first
+    } cases[] = {
+        {"another user's setuid file, by root", kNobody, kNobody, 04755, 022, kNobody, kNobody,
+         0755, false},
+        {"setgid and sticky bits", kRoot, kRoot, 03775, 022, kRoot, kRoot, 0775, false},
+        {"a mode the umask would narrow", kRoot, kRoot, 0664, 077, kRoot, kRoot, 0664, false},
+        {"another user's group-writable file, by a member of the group", kRoot, kNobody, 0664, 022,
+         kNobody, kNobody, 0664, true},
+        {"a new target", 0, 0, 0, 027, kRoot, kRoot, 0640, false},
+        {"a new target, by nobody", 0, 0, 0, 022, kNobody, kNobody, 0644, true},
+    };
+    if (!isRoot()) {
+        GTEST_SKIP() << "needs root, to make files of other users";
+    }
+    for (const auto& replacement : cases) {
+        SCOPED_TRACE(replacement.what);
+        const TemporaryDirectory directory;
+        fs::permissions(directory.path(), fs::perms::all);
+        const std::string source = directory.file("source.bin");
+        const std::string target = directory.file("target.txt");
+        writeFile(source, "MZ");
+        ::chmod(source.c_str(), 0644);
+        if (replacement.mode != 0) {
+            writeFile(target, "old");
+            ASSERT_EQ(::chown(target.c_str(), replacement.owner, replacement.group), 0);
+            ASSERT_EQ(::chmod(target.c_str(), replacement.mode), 0);
+        }
+        const int status = testing::inChild([&] {
+            ::umask(replacement.umask);
+            if (replacement.byNobody && !testing::becomeNobody()) {
+                return 2;
+            }
+            return exitCodeOf(runConversion(source, target, startupSettings()).result ==
+                              Result::Done);
+        });
+        ASSERT_EQ(status, 0);
+        struct stat replaced {};
+        ASSERT_EQ(::stat(target.c_str(), &replaced), 0);
+        EXPECT_EQ(readFile(target), kListingOfMZ);
+        EXPECT_EQ(replaced.st_uid, replacement.expectedOwner);
+        EXPECT_EQ(replaced.st_gid, replacement.expectedGroup);
+        EXPECT_EQ(replaced.st_mode & 07777, replacement.expectedMode);
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+    }
+}
+
+// The listing is a new file: other hard links to the old one keep what it held.
+TEST(TargetReplacement, LeavesOtherHardLinksWithTheOldContent)
+{
+    const TemporaryDirectory directory;
+    writeFile(directory.file("source.bin"), "MZ");
+    writeFile(directory.file("target.txt"), "old");
+    fs::create_hard_link(directory.file("target.txt"), directory.file("other.txt"));
+    ASSERT_EQ(
+        runConversion(directory.file("source.bin"), directory.file("target.txt"), startupSettings())
+            .result,
+        Result::Done);
+    EXPECT_EQ(readFile(directory.file("target.txt")), kListingOfMZ);
+    EXPECT_EQ(readFile(directory.file("other.txt")), "old");
+    EXPECT_EQ(fs::hard_link_count(directory.file("other.txt")), 1U);
+}
+
+// A process that dies in the middle of a run, however it dies, leaves the old target and
+// nothing beside it: the new file has no name until it is complete.
+TEST(TargetReplacement, LeavesNothingBehindAfterAnyDeath)
+{
+    for (const int signal :
+         {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(signal));
+        const TemporaryDirectory directory;
+        const std::string target = directory.file("target.txt");
+        writeFile(target, "old");
+        const testing::SlowSource source(directory.file("source.fifo"));
+        const pid_t child = testing::startChild([&] {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            std::signal(signal, SIG_DFL); // the test ignores SIGPIPE
+            runConversion(source.path(), target, startupSettings());
+            return 0;
+        });
+        ASSERT_TRUE(testing::waitUntilWriting(child, directory));
+        ::kill(child, signal);
+        EXPECT_EQ(testing::waitForChild(child), 128 + signal);
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+    }
+}
+
+// Where the file system makes no files without a name, the listing is written under a hidden
+// temporary name beside the target, removed on every failure the process lives through.
+TEST(TargetReplacement, FallsBackToAHiddenTemporaryName)
+{
+    const struct {
+        const char* what;
+        rlim_t fileSizeLimit;
+        bool cancel;
+        Result expected;
+        bool reportsProgress; // and so shows the names while it writes
+    } cases[] = {
+        {"a run that is done", RLIM_INFINITY, false, Result::Done, true},
+        {"a run beyond the file size limit", 1 << 16, false, Result::Failed, false},
+        {"a cancelled run", RLIM_INFINITY, true, Result::Cancelled, true},
+    };
+    const std::string sourceBytes(1 << 20, 'M');
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.what);
+        const TemporaryDirectory directory;
+        const std::string source = directory.file("source.bin");
+        const std::string target = directory.file("target.txt");
+        writeFile(source, sourceBytes);
+        writeFile(target, "old");
+        ::chmod(target.c_str(), 0640);
+        std::vector<std::string> namesWhileWriting;
+        const int status = testing::inChild([&] {
+            const rlimit limit{run.fileSizeLimit, run.fileSizeLimit};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || !testing::refuseUnnamedFiles()) {
+                return 2;
+            }
+            CancelFlag cancel;
+            const RunControl control{&cancel, [&](std::uint64_t, std::uint64_t) {
+                                         namesWhileWriting = directory.names();
+                                         if (run.cancel) {
+                                             cancel.request();
+                                         }
+                                     }};
+            const ConversionOutcome outcome =
+                runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+            const bool hiddenWhileWriting =
+                namesWhileWriting.size() == 3 &&
+                namesWhileWriting[0].starts_with(".target.txt.octavel-");
+            return exitCodeOf(outcome.result == run.expected &&
+                              (hiddenWhileWriting || !run.reportsProgress));
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+        EXPECT_EQ(fs::status(target).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(readFile(target),
+                  run.expected == Result::Done
+                      ? testing::referenceListing({sourceBytes.begin(), sourceBytes.end()},
+                                                  startupSettings())
+                      : "old");
+    }
+}
+
+// Names such as /dev/fd/N and /proc/self/fd/N lead where the system opens them: a pipe is
+// written in place, a file with a name is replaced under that name, and a file without one
+// or a socket is a failure. No file is ever named after the text of such a link.
+TEST(TargetReplacement, FollowsDescriptorNamesWhereTheSystemOpensThem)
+{
+    const TemporaryDirectory directory;
+    const std::string source = directory.file("source.bin");
+    writeFile(source, "MZ");
+    writeFile(directory.file("named.txt"), "old");
+    writeFile(directory.file("gone"), "old");
+
+    // Read after the run: without waiting, should nothing have come.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const int named = ::open(directory.file("named.txt").c_str(), O_WRONLY);
+    const int deleted = ::open(directory.file("gone").c_str(), O_WRONLY);
+    ASSERT_EQ(::unlink(directory.file("gone").c_str()), 0);
+
+    const auto fdName = [](const char* folder, int fd) { return folder + std::to_string(fd); };
+    const struct {
+        std::string targetName;
+        std::string message;
+    } cases[] = {
+        {fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone)},
+        {fdName("/dev/fd/", named), std::string(messages::kDone)},
+        {fdName("/dev/fd/", deleted),
+         messages::targetNotCreated(fdName("/dev/fd/", deleted), TargetError::WithoutName)},
+        {fdName("/dev/fd/", sockets[0]),
+         messages::targetNotCreated(fdName("/dev/fd/", sockets[0]),
+                                    std::make_error_code(std::errc::no_such_device_or_address))},
+    };
+    for (const auto& run : cases) {
+        // In a child, which has the same descriptors, so that a run that waits for ever fails.
+        const int status = testing::inChild([&] {
+            return exitCodeOf(runConversion(source, run.targetName, startupSettings()).message ==
+                              run.message);
+        });
+        EXPECT_EQ(status, 0) << run.targetName << ": not " << run.message;
+    }
+    EXPECT_EQ(messages::targetNotCreated("/dev/fd/5", TargetError::WithoutName),
+              "Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: Datei hat keinen Namen");
+
+    char received[64] = {};
+    EXPECT_EQ(::read(pipeEnds[0], received, sizeof received), std::ssize(kListingOfMZ));
+    EXPECT_EQ(received, kListingOfMZ);
+    EXPECT_EQ(readFile(directory.file("named.txt")), kListingOfMZ);
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"named.txt", "source.bin"}));
+    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], named, deleted}) {
+        ::close(fd);
+    }
+}
+
+// The same through octavel-cli, as in `octavel-cli src /dev/stdout | cat`.
+TEST(TargetReplacement, FollowsDescriptorNamesInTheCommandLine)
+{
+    const TemporaryDirectory directory;
+    const std::string source = directory.file("source.bin");
+    writeFile(source, "MZ");
+    // Read after the run: without waiting, should nothing have come.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    int sockets[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    writeFile(directory.file("gone"), "old");
+    const int deleted = ::open(directory.file("gone").c_str(), O_WRONLY);
+    ASSERT_EQ(::unlink(directory.file("gone").c_str()), 0);
+
+    const struct {
+        const char* what;
+        const char* targetName;
+        testing::CliSetup setup;
+        int exitCode;
+        std::string out; // what reaches standard output, or the pipe
+        std::string err;
+    } cases[] = {
+        {"a pipe", "/dev/stdout", {.output = pipeEnds[1]}, 0, std::string(kListingOfMZ), ""},
+        {"a file", "/dev/stdout", {}, 0, std::string(kListingOfMZ), ""},
+        {"a deleted file",
+         "/dev/fd/5",
+         {.descriptors = {{5, deleted}}},
+         1,
+         "",
+         "octavel-cli: Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: "
+         "Datei hat keinen Namen\n"},
+        {"a socket",
+         "/proc/self/fd/5",
+         {.descriptors = {{5, sockets[0]}}},
+         1,
+         "",
+         "octavel-cli: Ziel Datei \"/proc/self/fd/5\" kann nicht angelegt werden: "
+         "No such device or address\n"},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.what);
+        testing::CliResult result = testing::runCli({source, run.targetName}, directory, run.setup);
+        if (run.setup.output == pipeEnds[1]) {
+            char received[64] = {};
+            const ssize_t count = ::read(pipeEnds[0], received, sizeof received);
+            result.out.assign(received, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        }
+        EXPECT_EQ(result.exitCode, run.exitCode);
+        EXPECT_EQ(result.out, run.out);
+        EXPECT_EQ(result.err, run.err);
+        EXPECT_EQ(directory.names(), std::vector<std::string>{"source.bin"});
+    }
+    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], deleted}) {
+        ::close(fd);
+    }
+}
+
+} // namespace
+} // namespace octavel
