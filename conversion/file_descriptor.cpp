@@ -78,7 +78,7 @@ DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), 
 {
     struct stat status {};
     if (::fstat(fd, &status) == 0) {
-        seekable_ = S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
+        isStored_ = S_ISREG(status.st_mode) || S_ISBLK(status.st_mode);
         if (S_ISREG(status.st_mode)) {
             expectedSize_ = static_cast<std::uint64_t>(status.st_size);
         }
@@ -87,7 +87,7 @@ DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), 
 
 bool DescriptorSource::seekForward(std::uint64_t count)
 {
-    if (!seekable_ || count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+    if (!isStored_ || count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
         ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) {
         return false;
     }
@@ -98,8 +98,10 @@ bool DescriptorSource::seekForward(std::uint64_t count)
 ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
 {
     for (;;) {
-        if (const std::error_code error = waitReady(fd_, POLLIN, cancel_)) {
-            return {0, error};
+        if (!isStored_) {
+            if (const std::error_code error = waitReady(fd_, POLLIN, cancel_)) {
+                return {0, error};
+            }
         }
         const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
         if (count >= 0) {

@@ -53,7 +53,8 @@ private:
     int fd_;
     const CancelFlag* cancel_;
     std::uint64_t expectedSize_ = 0;
-    bool seekable_ = false;
+    // A file or block device: it can be sought, and a read never waits for a writer.
+    bool isStored_ = false;
 };
 
 // Writes a file descriptor to the last byte, through short writes and interruptions. On a

@@ -18,10 +18,18 @@ constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 // Long prefixes shrink the read block so that the text buffer stays near this size.
 constexpr std::size_t kTextBudget = std::size_t{2048} * 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+constexpr std::size_t kSmallSource = std::size_t{16} * 1024;
 
-std::size_t readBlockFor(const ListingFormatter& formatter, std::size_t textBudget)
+// A small file gets buffers no larger than it needs, which the heap has at hand: mapping and
+// unmapping large ones cost a run of a 1 KiB file a tenth of its time.
+std::size_t readBlockFor(const ListingFormatter& formatter, std::size_t textBudget,
+                         std::uint64_t expectedSize)
 {
-    return std::min(formatter.maxBytesFor(textBudget), kReadBlock);
+    const std::size_t block = std::min(formatter.maxBytesFor(textBudget), kReadBlock);
+    if (expectedSize > 0 && expectedSize < kSmallSource) {
+        return std::min(block, kSmallSource);
+    }
+    return block;
 }
 
 // Passes progress on no more often than every kProgressInterval, so that the observer costs
@@ -129,9 +137,10 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
 {
     const LineLayout layout(format.settings, format.lineEnd);
     ListingFormatter formatter(layout);
+    const std::uint64_t expected = source.expectedSize();
     const std::size_t preferredWrite = sink.preferredWriteSize();
     const std::size_t readBlock =
-        readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget);
+        readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget, expected);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
     SinkThread writer(sink,
                       formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
@@ -139,7 +148,6 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
                       preferredWrite > 0 ? SinkThread::Threading::Never
                                          : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
-    const std::uint64_t expected = source.expectedSize();
     ProgressThrottle progress(control.progress, expected);
 
     ListingWriteResult result;

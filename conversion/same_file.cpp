@@ -9,10 +9,15 @@ namespace octavel {
 namespace {
 
 // An anonymous pipe lives on the kernel's pipefs; a FIFO with a name in a folder does not.
-FileIdentity identityOf(const struct stat& status, const struct statfs& fileSystem)
+// Only a FIFO is asked where it lives.
+template <typename StatFileSystem>
+FileIdentity identityOf(const struct stat& status, StatFileSystem statFileSystem)
 {
-    const bool isAnonymousPipe = S_ISFIFO(status.st_mode) && fileSystem.f_type == PIPEFS_MAGIC;
-    const bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode) || isAnonymousPipe;
+    bool isStream = S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode);
+    if (S_ISFIFO(status.st_mode)) {
+        struct statfs fileSystem {};
+        isStream = statFileSystem(fileSystem) == 0 && fileSystem.f_type == PIPEFS_MAGIC;
+    }
     return {status.st_dev, status.st_ino, isStream};
 }
 
@@ -21,21 +26,21 @@ FileIdentity identityOf(const struct stat& status, const struct statfs& fileSyst
 std::optional<FileIdentity> identityOfName(const std::string& name)
 {
     struct stat status {};
-    struct statfs fileSystem {};
-    if (::stat(name.c_str(), &status) != 0 || ::statfs(name.c_str(), &fileSystem) != 0) {
+    if (::stat(name.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    return identityOf(status, fileSystem);
+    return identityOf(
+        status, [&](struct statfs& fileSystem) { return ::statfs(name.c_str(), &fileSystem); });
 }
 
 std::optional<FileIdentity> identityOfDescriptor(int fd)
 {
     struct stat status {};
-    struct statfs fileSystem {};
-    if (::fstat(fd, &status) != 0 || ::fstatfs(fd, &fileSystem) != 0) {
+    if (::fstat(fd, &status) != 0) {
         return std::nullopt;
     }
-    return identityOf(status, fileSystem);
+    return identityOf(status,
+                      [fd](struct statfs& fileSystem) { return ::fstatfs(fd, &fileSystem); });
 }
 
 bool wouldOverwriteSource(const std::optional<FileIdentity>& source,

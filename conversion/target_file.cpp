@@ -282,17 +282,20 @@ TargetFile TargetFile::standardOutput()
     return {FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {}};
 }
 
-std::error_code TargetFile::giveTemporaryName()
+bool TargetFile::linkTo(const std::string& name) const
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-    return tryTemporaryNames(finalPath_, temporaryPath_, [&](const std::string& name) {
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            return true;
-        }
-        // Without /proc, only a process that may read any file can name a descriptor.
-        return errno == ENOENT &&
-               ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
-    });
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    // Without /proc, only a process that may read any file can name a descriptor.
+    return errno == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+std::error_code TargetFile::giveTemporaryName()
+{
+    return tryTemporaryNames(finalPath_, temporaryPath_,
+                             [this](const std::string& name) { return linkTo(name); });
 }
 
 std::error_code TargetFile::commit()
@@ -303,8 +306,18 @@ std::error_code TargetFile::commit()
     // Otherwise a power cut soon after the rename could leave an empty or partial file under
     // the name the old file had.
     struct stat existing {};
-    if (::lstat(finalPath_.c_str(), &existing) == 0 && ::fdatasync(fd_.get()) != 0) {
+    const bool replaces = ::lstat(finalPath_.c_str(), &existing) == 0;
+    if (replaces && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
+    }
+    // A new target takes its name at once, and no hidden name can be left behind. Should the
+    // name have come meanwhile, it is replaced as any other.
+    if (temporaryPath_.empty() && !replaces && linkTo(finalPath_)) {
+        if (const std::error_code error = fd_.close()) {
+            ::unlink(finalPath_.c_str());
+            return error;
+        }
+        return {};
     }
     // A file without a name gets a hidden one first: linkat cannot replace a file, rename can.
     if (temporaryPath_.empty()) {

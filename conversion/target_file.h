@@ -41,6 +41,8 @@ private:
 
     static Opened<TargetFile> replacing(const std::string& path, const struct stat* existing);
     [[nodiscard]] std::error_code takeOverOwnerAndMode(const struct stat& existing) const;
+    // Gives the file that has no name this one; false with errno set where that fails.
+    [[nodiscard]] bool linkTo(const std::string& name) const;
     [[nodiscard]] std::error_code giveTemporaryName();
 
     FileDescriptor fd_;
