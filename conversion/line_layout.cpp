@@ -1,18 +1,36 @@
 #include "line_layout.h"
 
+#include <string_view>
+
 namespace octavel {
 
-std::string_view lineEndText(LineEnd end)
+namespace {
+
+constexpr char kSeparator = ',';
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+std::string lineEndText(LineEnd end)
 {
     return end == LineEnd::Lf ? "\n" : "\r\n";
 }
 
+} // namespace
+
 LineLayout::LineLayout(const ListingSettings& settings, LineEnd end)
-    : bytesPerLine(settings.BytePerLine), lineEnd(lineEndText(end)),
-      valuePrefix(settings.WertePrefix), firstLineStart(settings.ZeilenPrefix),
-      lineBreak(settings.LastPrefix + lineEnd + settings.ZeilenPrefix),
-      entrySize(1 + valuePrefix.size() + 2)
+    : bytesPerLine_(settings.BytePerLine), lineEnd_(lineEndText(end)),
+      valuePrefix_(settings.WertePrefix), firstLineStart_(settings.ZeilenPrefix),
+      lineBreak_(settings.LastPrefix + lineEnd_ + settings.ZeilenPrefix),
+      entrySize_(1 + valuePrefix_.size() + 2)
 {
+}
+
+std::string LineLayout::entry(std::uint8_t value) const
+{
+    std::string text(1, kSeparator);
+    text += valuePrefix_;
+    text += kHexDigits[value >> 4];
+    text += kHexDigits[value & 15];
+    return text;
 }
 
 } // namespace octavel

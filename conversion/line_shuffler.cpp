@@ -1,6 +1,7 @@
 #include "line_shuffler.h"
 
 #include <algorithm>
+#include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -27,23 +28,21 @@ struct LinePlace {
 
 std::vector<LinePlace> lineTemplate(const LineLayout& layout)
 {
-    const std::size_t prefixSize = layout.valuePrefix.size();
-    const std::size_t entrySize = layout.entrySize;
+    const std::size_t entrySize = layout.entrySize();
+    const std::string fixedPart = layout.entry(0).substr(0, entrySize - 2);
     std::vector<LinePlace> places;
     places.reserve(layout.followingLineSize());
-    for (const char c : layout.lineBreak) {
+    for (const char c : layout.lineBreak()) {
         places.push_back({c});
     }
-    // The line's first value has no comma, so its entries start one character in.
-    for (std::size_t at = 1; at < layout.bytesPerLine * entrySize; ++at) {
+    // The line's first value has no separator, so its entries start one character in.
+    for (std::size_t at = 1; at < layout.bytesPerLine() * entrySize; ++at) {
         const std::size_t entry = at / entrySize;
         const std::size_t inEntry = at % entrySize;
-        if (inEntry == 0) {
-            places.push_back({','});
-        } else if (inEntry <= prefixSize) {
-            places.push_back({layout.valuePrefix[inEntry - 1]});
+        if (inEntry < fixedPart.size()) {
+            places.push_back({fixedPart[inEntry]});
         } else {
-            places.push_back({0, 2 * entry + (inEntry - prefixSize - 1)});
+            places.push_back({0, 2 * entry + (inEntry - fixedPart.size())});
         }
     }
     return places;
@@ -51,7 +50,7 @@ std::vector<LinePlace> lineTemplate(const LineLayout& layout)
 
 } // namespace
 
-LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.bytesPerLine)
+LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.bytesPerLine())
 {
     const std::vector<LinePlace> places = lineTemplate(layout);
     lineSize_ = places.size();
@@ -86,7 +85,7 @@ LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.byte
 std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout& layout)
 {
     if (!__builtin_cpu_supports("ssse3") || layout.followingLineSize() > kMaxLineSize ||
-        layout.bytesPerLine % 8 != 0) {
+        layout.bytesPerLine() % 8 != 0) {
         return nullptr;
     }
     return std::make_unique<LineShuffler>(layout);

@@ -7,8 +7,6 @@ namespace octavel {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 char* append(char* out, std::string_view text)
 {
     std::memcpy(out, text.data(), text.size());
@@ -18,39 +16,36 @@ char* append(char* out, std::string_view text)
 } // namespace
 
 ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
-    : layout_(layout), entryStride_(layout.entrySize <= 8    ? 8
-                                    : layout.entrySize <= 16 ? 16
-                                                             : layout.entrySize),
+    : layout_(layout), entryStride_(layout.entrySize() <= 8    ? 8
+                                    : layout.entrySize() <= 16 ? 16
+                                                               : layout.entrySize()),
       entries_(256 * entryStride_),
       shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(layout) : nullptr)
 {
     static_assert(kSlack >= LineShuffler::kSlack);
     for (std::size_t value = 0; value < 256; ++value) {
-        char* entry = entries_.data() + value * entryStride_;
-        entry[0] = ',';
-        std::memcpy(entry + 1, layout.valuePrefix.data(), layout.valuePrefix.size());
-        entry[layout.entrySize - 2] = kHexDigits[value >> 4];
-        entry[layout.entrySize - 1] = kHexDigits[value & 15];
+        const std::string entry = layout.entry(static_cast<std::uint8_t>(value));
+        std::memcpy(entries_.data() + value * entryStride_, entry.data(), entry.size());
     }
 }
 
 std::size_t ListingFormatter::maxFormattedSize(std::size_t byteCount) const
 {
-    const std::size_t lineStarts = byteCount / layout_.bytesPerLine + 1;
-    return byteCount * layout_.entrySize + lineStarts * layout_.longestLineStart();
+    const std::size_t lineStarts = byteCount / layout_.bytesPerLine() + 1;
+    return byteCount * layout_.entrySize() + lineStarts * layout_.longestLineStart();
 }
 
 std::size_t ListingFormatter::maxBytesFor(std::size_t textSize) const
 {
     // Each full line of bytes costs its entries and one line start, and one more line start
     // may begin.
-    const std::size_t perLine = layout_.bytesPerLine;
+    const std::size_t perLine = layout_.bytesPerLine();
     const std::size_t lineStartSize = layout_.longestLineStart();
-    const std::size_t lineCost = perLine * layout_.entrySize + lineStartSize;
+    const std::size_t lineCost = perLine * layout_.entrySize() + lineStartSize;
     const std::size_t room = textSize > lineStartSize ? textSize - lineStartSize : 0;
     const std::size_t lines = room / lineCost;
     const std::size_t partial =
-        std::min((room - lines * lineCost) / layout_.entrySize, perLine - 1);
+        std::min((room - lines * lineCost) / layout_.entrySize(), perLine - 1);
     return std::max<std::size_t>(1, lines * perLine + partial);
 }
 
@@ -62,7 +57,7 @@ template <std::size_t CopyWidth>
 char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const
 {
     const char* const entries = entries_.data();
-    const std::size_t size = layout_.entrySize;
+    const std::size_t size = layout_.entrySize();
     const std::size_t stride = CopyWidth == 0 ? entryStride_ : CopyWidth;
     for (std::size_t i = 0; i < count; ++i) {
         const char* entry = entries + bytes[i] * stride;
@@ -78,7 +73,7 @@ char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t coun
 
 char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
 {
-    const std::size_t perLine = layout_.bytesPerLine;
+    const std::size_t perLine = layout_.bytesPerLine();
     const std::uint8_t* next = bytes.data();
     std::size_t remaining = bytes.size();
     while (remaining > 0) {
@@ -90,11 +85,11 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
             continue;
         }
         if (column_ == 0) {
-            out = append(out, started_ ? layout_.lineBreak : layout_.firstLineStart);
+            out = append(out, started_ ? layout_.lineBreak() : layout_.firstLineStart());
             started_ = true;
             // The first value of a line has no comma in front of it.
             const char* entry = entries_.data() + *next * entryStride_;
-            out = append(out, std::string_view(entry + 1, layout_.entrySize - 1));
+            out = append(out, std::string_view(entry + 1, layout_.entrySize() - 1));
             ++next;
             --remaining;
             column_ = 1;
@@ -123,7 +118,7 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
 
 std::string_view ListingFormatter::closingText() const
 {
-    return started_ ? std::string_view(layout_.lineEnd) : std::string_view();
+    return started_ ? std::string_view(layout_.lineEnd()) : std::string_view();
 }
 
 } // namespace octavel

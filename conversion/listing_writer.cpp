@@ -169,7 +169,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     const std::optional<CArrayDeclaration>& declaration = format.declaration;
     if (declaration) {
         if (const std::error_code error =
-                text.append(cArrayOpening(*declaration, layout.lineEnd))) {
+                text.append(cArrayOpening(*declaration, layout.lineEnd()))) {
             return failed(ListingWriteResult::Failure::Write, error);
         }
     }
@@ -208,7 +208,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
         error = text.append(formatter.closingText());
     }
     if (!error && declaration) {
-        error = text.append(cArrayClosing(*declaration, layout.lineEnd, result.bytesListed));
+        error = text.append(cArrayClosing(*declaration, layout.lineEnd(), result.bytesListed));
     }
     if (error || (error = text.handOver(PendingText::Amount::All)) || (error = writer.finish())) {
         return failed(ListingWriteResult::Failure::Write, error);
