@@ -1,33 +1,14 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 namespace octavel::cli {
 
 namespace {
-
-struct TextOption {
-    std::string_view name;
-    std::string ListingSettings::*field;
-};
-
-constexpr TextOption kTextOptions[] = {
-    {"--line-prefix", &ListingSettings::ZeilenPrefix},
-    {"--value-prefix", &ListingSettings::WertePrefix},
-    {"--line-suffix", &ListingSettings::LastPrefix},
-};
-
-struct NumberOption {
-    std::string_view name;
-    std::uint64_t SourceRange::*field;
-};
-
-constexpr NumberOption kRangeOptions[] = {
-    {"--offset", &SourceRange::offset},
-    {"--length", &SourceRange::length},
-};
 
 std::string quoted(std::string_view text)
 {
@@ -36,18 +17,20 @@ std::string quoted(std::string_view text)
     return quoted;
 }
 
-std::optional<std::uint8_t> parseBytePerLine(std::string_view text)
-{
-    for (const std::uint8_t choice : kBytePerLineChoices) {
-        if (text == std::to_string(choice)) {
-            return choice;
-        }
-    }
-    return std::nullopt;
-}
+// What the options say while they are read. A declaration's name and its options make sense
+// only once SOURCE is known.
+struct Reading {
+    ConvertCommand convert;
+    bool declares = false;
+    std::optional<std::string> declarationName;
+    CArrayDeclaration declaration;
+    std::optional<std::string_view> declarationOption; // the first of its options given
+};
+
+using Problem = std::optional<std::string>;
 
 // Decimal, or hexadecimal after 0x; digits only, so no sign, blank or suffix slips through.
-std::variant<std::uint64_t, std::string> parseNumber(std::string_view name, std::string_view text)
+Problem parseByteCount(std::string_view name, std::string_view text, std::uint64_t& count)
 {
     int base = 10;
     std::string_view digits = text;
@@ -55,68 +38,119 @@ std::variant<std::uint64_t, std::string> parseNumber(std::string_view name, std:
         base = 16;
         digits.remove_prefix(2);
     }
-    std::uint64_t value = 0;
     const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+        std::from_chars(digits.data(), digits.data() + digits.size(), count, base);
     if (error == std::errc::result_out_of_range) {
         return "the number " + quoted(text) + " for " + quoted(name) + " is too large";
     }
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        digits.front() == '+' || digits.front() == '-') {
+    if (error != std::errc() || end != digits.data() + digits.size()) {
         return quoted(name) + " needs a number of bytes, decimal or 0x hexadecimal, not " +
                quoted(text);
     }
-    return value;
+    return std::nullopt;
 }
 
-std::optional<std::size_t> parseAlignment(std::string_view text)
+Problem setBytePerLine(Reading& reading, std::string_view, std::string_view text)
 {
-    std::size_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 ||
-        value > kMaxCArrayAlignment || (value & (value - 1)) != 0) {
-        return std::nullopt;
+    for (const std::uint8_t choice : kBytePerLineChoices) {
+        if (text == std::to_string(choice)) {
+            reading.convert.request.format.settings.BytePerLine = choice;
+            return std::nullopt;
+        }
     }
-    return value;
+    return "values per line must be 8, 16 or 32, not " + quoted(text);
 }
 
-// What the options of a declaration ask for, before the names are known.
-struct DeclarationOptions {
-    bool wanted = false;
-    std::optional<std::string> name;
-    CArrayDeclaration declaration;
-    std::vector<std::string_view> given; // --static, --align, --nul
+template <std::string ListingSettings::*Text>
+Problem setText(Reading& reading, std::string_view, std::string_view text)
+{
+    reading.convert.request.format.settings.*Text = std::string(text);
+    return std::nullopt;
+}
+
+Problem setLineEnd(Reading& reading, std::string_view, std::string_view text)
+{
+    if (text != "crlf" && text != "lf") {
+        return "line end must be crlf or lf, not " + quoted(text);
+    }
+    reading.convert.request.format.lineEnd = text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
+    return std::nullopt;
+}
+
+template <std::uint64_t SourceRange::*Bound>
+Problem setRangeBound(Reading& reading, std::string_view name, std::string_view text)
+{
+    return parseByteCount(name, text, reading.convert.request.range.*Bound);
+}
+
+Problem setAlignment(Reading& reading, std::string_view name, std::string_view text)
+{
+    std::uint64_t alignment = 0;
+    if (parseByteCount(name, text, alignment) || alignment == 0 ||
+        alignment > kMaxCArrayAlignment || (alignment & (alignment - 1)) != 0) {
+        return "alignment must be a power of two up to " + std::to_string(kMaxCArrayAlignment) +
+               ", not " + quoted(text);
+    }
+    reading.declaration.alignment = static_cast<std::size_t>(alignment);
+    reading.declarationOption = reading.declarationOption.value_or(name);
+    return std::nullopt;
+}
+
+struct ValueOption {
+    std::string_view name;
+    Problem (*apply)(Reading& reading, std::string_view name, std::string_view value);
 };
 
-std::variant<CArrayDeclaration, std::string> finishDeclaration(DeclarationOptions options,
-                                                               std::string_view sourceName)
+constexpr ValueOption kValueOptions[] = {
+    {"--bytes-per-line", setBytePerLine},
+    {"--line-prefix", setText<&ListingSettings::ZeilenPrefix>},
+    {"--value-prefix", setText<&ListingSettings::WertePrefix>},
+    {"--line-suffix", setText<&ListingSettings::LastPrefix>},
+    {"--line-end", setLineEnd},
+    {"--offset", setRangeBound<&SourceRange::offset>},
+    {"--length", setRangeBound<&SourceRange::length>},
+    {"--align", setAlignment},
+};
+
+struct DeclarationFlag {
+    std::string_view name;
+    bool CArrayDeclaration::*field;
+};
+
+constexpr DeclarationFlag kDeclarationFlags[] = {
+    {"--static", &CArrayDeclaration::isStatic},
+    {"--nul", &CArrayDeclaration::appendNul},
+};
+
+// The array's name: the one given, or one made of SOURCE's file name.
+Problem nameDeclaration(Reading& reading)
 {
-    if (options.name) {
-        if (!isCIdentifier(*options.name)) {
-            return quoted(*options.name) + " is not a C identifier";
+    const std::string& sourceName = reading.convert.request.sourceName;
+    if (reading.declarationName) {
+        if (!isUsableArrayName(*reading.declarationName)) {
+            return quoted(*reading.declarationName) + " is not a C identifier a program can use";
         }
-        options.declaration.name = *options.name;
-        return options.declaration;
+        reading.declaration.name = *reading.declarationName;
+        return std::nullopt;
     }
     if (sourceName == "-") {
-        return "'--c-array' needs a name when SOURCE is standard input: --c-array=NAME";
+        return std::string("'--c-array' needs a name when SOURCE is standard input: "
+                           "--c-array=NAME");
     }
-    options.declaration.name = cIdentifierFromFileName(sourceName);
-    if (!isCIdentifier(options.declaration.name)) {
-        return "no C identifier can be made of the name " + quoted(sourceName) +
+    reading.declaration.name = arrayNameFromFileName(sourceName);
+    if (!isUsableArrayName(reading.declaration.name)) {
+        return "no C identifier a program can use can be made of the name " + quoted(sourceName) +
                "; give one with --c-array=NAME";
     }
-    return options.declaration;
+    return std::nullopt;
 }
 
 } // namespace
 
 Command parseCommandLine(std::span<const std::string_view> arguments)
 {
-    ConvertCommand convert;
-    convert.request.dashName = DashName::MeansStandardStream;
-    ListingFormat& format = convert.request.format;
-    DeclarationOptions declaration;
+    Reading reading;
+    reading.convert.request.dashName = DashName::MeansStandardStream;
     std::vector<std::string_view> names;
     bool optionsEnded = false;
 
@@ -137,7 +171,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             return VersionCommand{};
         }
         if (argument == "--quiet" || argument == "-q") {
-            convert.quiet = true;
+            reading.convert.quiet = true;
             continue;
         }
 
@@ -148,96 +182,38 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
         }
-        const auto takeValue = [&]() -> std::optional<std::string_view> {
-            if (value) {
-                return value;
-            }
-            if (i + 1 < arguments.size()) {
-                return arguments[++i];
-            }
-            return std::nullopt;
-        };
-        const auto flag = [&]() -> std::optional<UsageError> {
-            if (value) {
-                return UsageError{"option " + quoted(name) + " takes no value"};
-            }
-            return std::nullopt;
-        };
 
         // A declaration's name is optional, so it is only ever given after "=".
         if (name == "--c-array") {
-            declaration.wanted = true;
+            reading.declares = true;
             if (value) {
-                declaration.name = std::string(*value);
+                reading.declarationName = std::string(*value);
             }
             continue;
         }
-        if (name == "--static" || name == "--nul") {
-            if (auto error = flag()) {
-                return *error;
+        const auto* flag = std::find_if(std::begin(kDeclarationFlags), std::end(kDeclarationFlags),
+                                        [&](const DeclarationFlag& f) { return f.name == name; });
+        if (flag != std::end(kDeclarationFlags)) {
+            if (value) {
+                return UsageError{"option " + quoted(name) + " takes no value"};
             }
-            (name == "--static" ? declaration.declaration.isStatic
-                                : declaration.declaration.appendNul) = true;
-            declaration.given.push_back(name);
+            reading.declaration.*flag->field = true;
+            reading.declarationOption = reading.declarationOption.value_or(flag->name);
             continue;
         }
-
-        const std::optional<std::string_view> text = takeValue();
-        if (!text) {
-            bool known = name == "--bytes-per-line" || name == "--align" || name == "--line-end";
-            for (const TextOption& option : kTextOptions) {
-                known = known || name == option.name;
-            }
-            for (const NumberOption& option : kRangeOptions) {
-                known = known || name == option.name;
-            }
-            return UsageError{known ? "option " + quoted(name) + " needs a value"
-                                    : "unknown option " + quoted(argument)};
-        }
-        if (name == "--bytes-per-line") {
-            const std::optional<std::uint8_t> count = parseBytePerLine(*text);
-            if (!count) {
-                return UsageError{"values per line must be 8, 16 or 32, not " + quoted(*text)};
-            }
-            format.settings.BytePerLine = *count;
-            continue;
-        }
-        if (name == "--line-end") {
-            if (*text != "crlf" && *text != "lf") {
-                return UsageError{"line end must be crlf or lf, not " + quoted(*text)};
-            }
-            format.lineEnd = *text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
-            continue;
-        }
-        if (name == "--align") {
-            const std::optional<std::size_t> alignment = parseAlignment(*text);
-            if (!alignment) {
-                return UsageError{"alignment must be a power of two up to " +
-                                  std::to_string(kMaxCArrayAlignment) + ", not " + quoted(*text)};
-            }
-            declaration.declaration.alignment = *alignment;
-            declaration.given.push_back(name);
-            continue;
-        }
-        bool known = false;
-        for (const TextOption& option : kTextOptions) {
-            if (name == option.name) {
-                format.settings.*option.field = std::string(*text);
-                known = true;
-            }
-        }
-        for (const NumberOption& option : kRangeOptions) {
-            if (name == option.name) {
-                auto number = parseNumber(name, *text);
-                if (auto* problem = std::get_if<std::string>(&number)) {
-                    return UsageError{std::move(*problem)};
-                }
-                convert.request.range.*option.field = std::get<std::uint64_t>(number);
-                known = true;
-            }
-        }
-        if (!known) {
+        const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                          [&](const ValueOption& o) { return o.name == name; });
+        if (option == std::end(kValueOptions)) {
             return UsageError{"unknown option " + quoted(argument)};
+        }
+        if (!value && i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (!value) {
+            return UsageError{"option " + quoted(name) + " needs a value"};
+        }
+        if (Problem problem = option->apply(reading, option->name, *value)) {
+            return UsageError{std::move(*problem)};
         }
     }
 
@@ -247,26 +223,27 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     if (names.size() > 2) {
         return UsageError{"unexpected argument " + quoted(names[2])};
     }
-    convert.request.sourceName = std::string(names[0]);
-    convert.request.targetName = std::string(names[1]);
-    if (!declaration.wanted && !declaration.given.empty()) {
-        return UsageError{"option " + quoted(declaration.given.front()) + " needs --c-array"};
-    }
-    if (declaration.wanted) {
-        auto declared = finishDeclaration(std::move(declaration), names[0]);
-        if (auto* problem = std::get_if<std::string>(&declared)) {
-            return UsageError{std::move(*problem)};
+    reading.convert.request.sourceName = std::string(names[0]);
+    reading.convert.request.targetName = std::string(names[1]);
+    if (!reading.declares) {
+        if (reading.declarationOption) {
+            return UsageError{"option " + quoted(*reading.declarationOption) + " needs --c-array"};
         }
-        format.declaration = std::get<CArrayDeclaration>(std::move(declared));
+        return std::move(reading.convert);
     }
-    return convert;
+    if (Problem problem = nameDeclaration(reading)) {
+        return UsageError{std::move(*problem)};
+    }
+    reading.convert.request.format.declaration = std::move(reading.declaration);
+    return std::move(reading.convert);
 }
 
 std::string helpText()
 {
     return R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte as
-two uppercase hex digits behind a value prefix, comma separated, CR LF line ends.
+two uppercase hex digits behind a value prefix, comma separated, CR LF line ends
+by default.
 SOURCE - reads standard input, TARGET - writes standard output. An existing TARGET
 is replaced only once the whole listing has been written.
 
@@ -279,8 +256,9 @@ The listing:
   --line-end crlf|lf   how lines end (default crlf)
   --offset N           list from byte N of SOURCE on (default 0)
   --length N           list at most N bytes
-Texts may be empty; a value may also be given as --option=VALUE. N is decimal
-or hexadecimal after 0x. A range past the end of SOURCE lists what is there.
+Texts may be empty; a value may also be given as --option=VALUE. A number of
+bytes N is decimal, or hexadecimal after 0x. A range past the end of SOURCE lists
+what is there.
 
 A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and

@@ -18,7 +18,8 @@ public:
     virtual ~ByteSource() = default;
     // Reads up to buffer.size() bytes; may return fewer before the end.
     virtual ReadResult read(std::span<std::uint8_t> buffer) = 0;
-    // The number of bytes the source is expected to hold from here on, 0 when unknown.
+    // The number of bytes the source is expected to hold, 0 when unknown: asked before the first
+    // read, and after seekForward() counted from there.
     [[nodiscard]] virtual std::uint64_t expectedSize() const { return 0; }
     // Moves `count` bytes on without reading them, where the source allows it.
     virtual bool seekForward(std::uint64_t /*count*/) { return false; }

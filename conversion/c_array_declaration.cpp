@@ -7,9 +7,10 @@ namespace octavel {
 
 namespace {
 
-// The keywords of both languages, with the alternative operator spellings of C++: the
-// declaration is compiled as either.
-constexpr std::string_view kKeywords[] = {
+// The keywords of both languages with the alternative operator spellings of C++, since the
+// declaration is compiled as either; the _Pragma operator; the macros gcc predefines in its
+// default modes; and main, which only the program's function may be called.
+constexpr std::string_view kReservedNames[] = {
     "_Alignas",
     "_Alignof",
     "_Atomic",
@@ -22,6 +23,7 @@ constexpr std::string_view kKeywords[] = {
     "_Generic",
     "_Imaginary",
     "_Noreturn",
+    "_Pragma",
     "_Static_assert",
     "_Thread_local",
     "alignas",
@@ -68,10 +70,13 @@ constexpr std::string_view kKeywords[] = {
     "for",
     "friend",
     "goto",
+    "i386",
     "if",
     "inline",
     "int",
+    "linux",
     "long",
+    "main",
     "mutable",
     "namespace",
     "new",
@@ -110,6 +115,7 @@ constexpr std::string_view kKeywords[] = {
     "typeof",
     "typeof_unqual",
     "union",
+    "unix",
     "unsigned",
     "using",
     "virtual",
@@ -176,14 +182,15 @@ bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteC
     return declaration.appendNul || byteCount == 0;
 }
 
-bool isCIdentifier(std::string_view text)
+bool isUsableArrayName(std::string_view text)
 {
     return !text.empty() && isIdentifierStart(text.front()) &&
            std::all_of(text.begin(), text.end(), isIdentifierCharacter) &&
-           std::find(std::begin(kKeywords), std::end(kKeywords), text) == std::end(kKeywords);
+           std::find(std::begin(kReservedNames), std::end(kReservedNames), text) ==
+               std::end(kReservedNames);
 }
 
-std::string cIdentifierFromFileName(std::string_view path)
+std::string arrayNameFromFileName(std::string_view path)
 {
     const std::string_view fileName = path.substr(path.rfind('/') + 1);
     std::string name;

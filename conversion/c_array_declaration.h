@@ -29,11 +29,12 @@ std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view
 // an empty source, since C before C23 has no empty initializer. NAME_len stays the byte count.
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount);
 
-// A C and C++ identifier that is no keyword of either language.
-bool isCIdentifier(std::string_view text);
+// A C and C++ identifier that a program can give its array: no keyword of either language, no
+// name that gcc's default GNU modes predefine as a macro, and not main.
+bool isUsableArrayName(std::string_view text);
 
 // The name a file's array gets by default: its name without the folder, every character but
-// A-Z, a-z, 0-9 and _ made a _, and a _ in front of a leading digit. It may still be a keyword.
-std::string cIdentifierFromFileName(std::string_view path);
+// A-Z, a-z, 0-9 and _ made a _, and a _ in front of a leading digit. It may still be unusable.
+std::string arrayNameFromFileName(std::string_view path);
 
 } // namespace octavel

@@ -111,7 +111,7 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
                                 const ListingSettings& settings, DashName dashName,
                                 const RunControl& control)
 {
-    return runConversion({sourceName, targetName, settings, {}, dashName}, control);
+    return runConversion({sourceName, targetName, ListingFormat(settings), {}, dashName}, control);
 }
 
 } // namespace octavel

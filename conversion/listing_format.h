@@ -13,7 +13,7 @@ namespace octavel {
 // declaration that may stand around the values.
 struct ListingFormat {
     // The four settings alone make the window's listing: CR LF and no declaration.
-    ListingFormat(ListingSettings listingSettings = {}) // NOLINT(google-explicit-constructor)
+    explicit ListingFormat(ListingSettings listingSettings = startupSettings())
         : settings(std::move(listingSettings))
     {
     }

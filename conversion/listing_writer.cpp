@@ -69,11 +69,12 @@ class PendingText {
 public:
     explicit PendingText(SinkThread& writer) : writer_(writer), buffer_(writer.acquire()) {}
 
-    // Room a buffer needs beyond the largest piece of text, for the rest carried over.
-    static constexpr std::size_t kCarried = 4096;
+    // Text is handed over in whole pages; a buffer needs one more page of room beyond its
+    // largest piece of text, for the rest carried over.
+    static constexpr std::size_t kPage = 4096;
 
     // Makes sure that `size` more bytes fit, handing over the text so far if they do not;
-    // `size` is at most the buffer's size less kCarried.
+    // `size` is at most the buffer's size less kPage.
     std::error_code makeRoom(std::size_t size)
     {
         return used_ + size <= buffer_.size() ? std::error_code() : handOver(Amount::Pages);
@@ -103,7 +104,7 @@ public:
 
     std::error_code handOver(Amount amount)
     {
-        const std::size_t size = amount == Amount::All ? used_ : used_ / kCarried * kCarried;
+        const std::size_t size = amount == Amount::All ? used_ : used_ / kPage * kPage;
         if (size == 0) {
             return {};
         }
@@ -113,8 +114,9 @@ public:
             return error;
         }
         buffer_ = writer_.acquire();
-        // The writer only reads what it was given, so the rest may be copied meanwhile.
-        std::memcpy(buffer_.data(), restStart, rest);
+        // The writer only reads what it was given, so the rest may be copied meanwhile; without
+        // a writer thread it is the same buffer.
+        std::memmove(buffer_.data(), restStart, rest);
         used_ = rest;
         return {};
     }
@@ -144,7 +146,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
     SinkThread writer(sink,
                       formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
-                          PendingText::kCarried,
+                          PendingText::kPage,
                       preferredWrite > 0 ? SinkThread::Threading::Never
                                          : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);

@@ -98,7 +98,7 @@ TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
          4096,
          false},
         {asset,
-         {"--offset=10", "--length=20", "--align=16", "--static"},
+         {"--offset=10", "--length=20", "--align=0x10", "--static"},
          asset.substr(10, 20),
          false,
          16,

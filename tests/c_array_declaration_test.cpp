@@ -22,18 +22,18 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
         {"", ""},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(cIdentifierFromFileName(example.path), example.name) << example.path;
+        EXPECT_EQ(arrayNameFromFileName(example.path), example.name) << example.path;
     }
 }
 
-TEST(CArrayDeclaration, TakesOnlyIdentifiersThatNoLanguageReserves)
+TEST(CArrayDeclaration, TakesOnlyIdentifiersThatCompileAsAnArraysName)
 {
-    for (const std::string_view name : {"logo", "_3d", "x", "A_b9", "__data", "len", "main"}) {
-        EXPECT_TRUE(isCIdentifier(name)) << name;
+    for (const std::string_view name : {"logo", "_3d", "x", "A_b9", "__data", "len", "Main"}) {
+        EXPECT_TRUE(isUsableArrayName(name)) << name;
     }
     for (const std::string_view name : {"", "3d", "my-logo", "a.b", "a b", "ä", "int", "static",
                                         "_Bool", "class", "bool", "and", "char8_t", "typeof"}) {
-        EXPECT_FALSE(isCIdentifier(name)) << name;
+        EXPECT_FALSE(isUsableArrayName(name)) << name;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace octavel {
 namespace {
@@ -16,7 +18,9 @@ using testing::referenceListing;
 using testing::runCli;
 using testing::writeFile;
 
-constexpr std::size_t kReadBlock = 256 * 1024; // the writer's read block
+// The writer's largest read block: the range edges below stand at its boundary only while the
+// two agree.
+constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 
 std::vector<std::uint8_t> randomBytes(std::size_t count)
 {
@@ -36,6 +40,38 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::uin
         std::min<std::size_t>(bytes.size(), start + std::min<std::uint64_t>(length, bytes.size()));
     return {bytes.begin() + static_cast<std::ptrdiff_t>(start),
             bytes.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+// octavel-cli with standard output on a pipe that this process reads: what it wrote, and its
+// exit status.
+std::pair<std::string, int> listIntoPipe(std::vector<std::string> arguments)
+{
+    int output[2];
+    if (::pipe(output) != 0) {
+        return {"", -1};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output[1], 1);
+        ::close(output[0]);
+        std::vector<char*> argv{const_cast<char*>(OCTAVEL_CLI_PATH)};
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    std::string text;
+    char buffer[65536];
+    for (ssize_t count; (count = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(output[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {text, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
 
 class CliOptions : public ::testing::Test {
@@ -113,6 +149,26 @@ TEST_F(CliOptions, ListsARangeOfAFileOrAPipe)
     }
 }
 
+// A pipe is written in pieces that fit it, from the formatting thread.
+TEST_F(CliOptions, ListsIntoAPipe)
+{
+    const std::vector<std::uint8_t> bytes = randomBytes(3 * kReadBlock + 5);
+    writeFile(source, bytes);
+    const ListingSettings settings{32, "  ", "0x", ","};
+    const std::string listing = referenceListing(bytes, settings, "\n");
+    const auto [plain, plainStatus] =
+        listIntoPipe({"--bytes-per-line=32", "--line-prefix=  ", "--line-end=lf", source, "-"});
+    EXPECT_EQ(plainStatus, 0);
+    EXPECT_EQ(plain, listing);
+    const auto [declared, declaredStatus] =
+        listIntoPipe({"--c-array=data", "--bytes-per-line=32", "--line-prefix=  ", "--line-end=lf",
+                      source, "-"});
+    EXPECT_EQ(declaredStatus, 0);
+    EXPECT_EQ(declared, "const unsigned char data[] = {\n" + listing +
+                            "};\nconst unsigned long long data_len = " +
+                            std::to_string(bytes.size()) + "ULL;\n");
+}
+
 TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
 {
     const struct {
@@ -150,12 +206,13 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         std::vector<std::string> arguments;
         std::string problem;
     } cases[] = {
-        {{"--c-array=", source, target}, "'' is not a C identifier"},
-        {{"--c-array=3d", source, target}, "'3d' is not a C identifier"},
-        {{"--c-array=my-logo", source, target}, "'my-logo' is not a C identifier"},
-        {{"--c-array=static", source, target}, "'static' is not a C identifier"},
+        {{"--c-array=", source, target}, "'' is not a C identifier a program can use"},
+        {{"--c-array=3d", source, target}, "'3d' is not a C identifier a program can use"},
+        {{"--c-array=my-logo", source, target},
+         "'my-logo' is not a C identifier a program can use"},
+        {{"--c-array=static", source, target}, "'static' is not a C identifier a program can use"},
         {{"--c-array", keywordSource, target},
-         "no C identifier can be made of the name '" + keywordSource +
+         "no C identifier a program can use can be made of the name '" + keywordSource +
              "'; give one with --c-array=NAME"},
         {{"--c-array", "-", target},
          "'--c-array' needs a name when SOURCE is standard input: --c-array=NAME"},
@@ -169,8 +226,10 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
          "alignment must be a power of two up to 4096, not '0'"},
         {{"--c-array", "--align=8192", source, target},
          "alignment must be a power of two up to 4096, not '8192'"},
-        {{"--c-array", "--align=0x10", source, target},
-         "alignment must be a power of two up to 4096, not '0x10'"},
+        {{"--c-array", "--align=0x30", source, target},
+         "alignment must be a power of two up to 4096, not '0x30'"},
+        {{"--c-array", "--align=-8", source, target},
+         "alignment must be a power of two up to 4096, not '-8'"},
         {{"--line-end", "cr", source, target}, "line end must be crlf or lf, not 'cr'"},
         {{"--offset", "-1", source, target},
          "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not '-1'"},

@@ -45,7 +45,7 @@ TEST(ListingWriter, ListsSourcesBeyondFourGibibytes)
     const std::uint64_t size = (std::uint64_t{4} << 30) + 17;
     ZeroSource source(size);
     TailSink sink;
-    const ListingWriteResult result = writeListing(source, sink, startupSettings());
+    const ListingWriteResult result = writeListing(source, sink, ListingFormat(startupSettings()));
     ASSERT_EQ(result.failure, ListingWriteResult::Failure::None);
     EXPECT_EQ(result.bytesListed, size);
     const std::uint64_t lines = (size + 15) / 16;

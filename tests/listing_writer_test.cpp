@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace octavel {
 namespace {
@@ -81,13 +82,41 @@ public:
         }
         return {};
     }
+    [[nodiscard]] std::size_t preferredWriteSize() const override { return preferred_; }
+
     std::string text_;
     std::string tail_;
     std::uint64_t size_ = 0;
+    std::size_t preferred_ = 0; // as a pipe would ask for
 
 private:
     std::uint64_t capacity_;
     Keep keep_;
+};
+
+// Fills every read, as a file does; its size known in advance or not, as with a pipe.
+class WholeReadsSource final : public ByteSource {
+public:
+    WholeReadsSource(std::vector<std::uint8_t> bytes, bool sizeKnown)
+        : bytes_(std::move(bytes)), sizeKnown_(sizeKnown)
+    {
+    }
+    ReadResult read(std::span<std::uint8_t> buffer) override
+    {
+        const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+        position_ += count;
+        return {count, {}};
+    }
+    [[nodiscard]] std::uint64_t expectedSize() const override
+    {
+        return sizeKnown_ ? bytes_.size() : 0;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    bool sizeKnown_;
+    std::size_t position_ = 0;
 };
 
 TEST(ListingWriter, ListsEveryByteThroughShortReads)
@@ -96,7 +125,8 @@ TEST(ListingWriter, ListsEveryByteThroughShortReads)
         const std::vector<std::uint8_t> bytes = countingBytes(size);
         MemorySource source(bytes);
         MemorySink sink;
-        const ListingWriteResult result = writeListing(source, sink, resetSettings());
+        const ListingWriteResult result =
+            writeListing(source, sink, ListingFormat(resetSettings()));
         EXPECT_EQ(result.failure, ListingWriteResult::Failure::None);
         EXPECT_EQ(result.bytesListed, size);
         EXPECT_EQ(sink.text_, referenceListing(bytes, resetSettings())) << size << " bytes";
@@ -186,19 +216,62 @@ TEST(ListingWriter, DeclaresLargeSourcesAroundTheSameListing)
                               "};\nconst unsigned long long big_len = 300000ULL;\n");
 }
 
+// Files and pipes, small and large, into a file or a pipe: the text is handed over in other
+// pieces, on another thread or none, and must come out the same.
+TEST(ListingWriter, WritesTheSameListingIntoEverySink)
+{
+    std::mt19937 generator(17);
+    std::vector<std::uint8_t> random(1'500'000);
+    for (auto& byte : random) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    const ListingSettings settings{16, "\t", "0x", ";"};
+    const std::string opening = "const unsigned char data[] = {\n";
+    for (const std::size_t size : {0UL, 1UL, 4095UL, 4096UL, 20000UL, 300000UL, 1'500'000UL}) {
+        const std::vector<std::uint8_t> bytes(random.begin(),
+                                              random.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<std::uint8_t> listed = size == 0 ? std::vector<std::uint8_t>{0} : bytes;
+        const std::string plain = referenceListing(bytes, settings, "\n");
+        const std::string declaredText =
+            opening + referenceListing(listed, settings, "\n") +
+            "};\nconst unsigned long long data_len = " + std::to_string(size) + "ULL;\n";
+        for (const bool sizeKnown : {true, false}) {
+            for (const std::size_t preferred : {std::size_t{0}, std::size_t{40960}}) {
+                for (const bool declare : {false, true}) {
+                    WholeReadsSource source(bytes, sizeKnown);
+                    MemorySink sink;
+                    sink.preferred_ = preferred;
+                    ListingFormat format(settings);
+                    format.lineEnd = LineEnd::Lf;
+                    if (declare) {
+                        format.declaration = declared("data");
+                    }
+                    ASSERT_EQ(writeListing(source, sink, format).failure,
+                              ListingWriteResult::Failure::None);
+                    EXPECT_EQ(sink.text_, declare ? declaredText : plain)
+                        << size << " bytes, size known " << sizeKnown << ", pieces of " << preferred
+                        << ", declared " << declare;
+                }
+            }
+        }
+    }
+}
+
 TEST(ListingWriter, ReportsWhichSideFailed)
 {
     const std::error_code readError = std::make_error_code(std::errc::io_error);
     MemorySource failingSource(countingBytes(100), readError);
     MemorySink sink;
-    const ListingWriteResult readFailure = writeListing(failingSource, sink, startupSettings());
+    const ListingWriteResult readFailure =
+        writeListing(failingSource, sink, ListingFormat(startupSettings()));
     EXPECT_EQ(readFailure.failure, ListingWriteResult::Failure::Read);
     EXPECT_EQ(readFailure.error, readError);
 
     // Large enough that the failure comes while later blocks are still being formatted.
     MemorySource source(countingBytes(3'000'000));
     MemorySink fullSink(1'000'000);
-    const ListingWriteResult writeFailure = writeListing(source, fullSink, startupSettings());
+    const ListingWriteResult writeFailure =
+        writeListing(source, fullSink, ListingFormat(startupSettings()));
     EXPECT_EQ(writeFailure.failure, ListingWriteResult::Failure::Write);
     EXPECT_EQ(writeFailure.error, std::make_error_code(std::errc::no_space_on_device));
 }
@@ -211,7 +284,7 @@ TEST(ListingWriter, ReportsProgressUpToTheWholeSource)
     const RunControl control{nullptr, [&](std::uint64_t done, std::uint64_t expected) {
                                  reports.emplace_back(done, expected);
                              }};
-    ASSERT_EQ(writeListing(source, sink, startupSettings(), control).failure,
+    ASSERT_EQ(writeListing(source, sink, ListingFormat(startupSettings()), control).failure,
               ListingWriteResult::Failure::None);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), std::make_pair(std::uint64_t{300000}, std::uint64_t{300000}));
@@ -227,7 +300,8 @@ TEST(ListingWriter, StopsWhenCancelled)
     CancelFlag cancel;
     const RunControl control{&cancel,
                              [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
-    const ListingWriteResult result = writeListing(source, sink, startupSettings(), control);
+    const ListingWriteResult result =
+        writeListing(source, sink, ListingFormat(startupSettings()), control);
     EXPECT_EQ(result.failure, ListingWriteResult::Failure::Cancelled);
     EXPECT_LT(result.bytesListed, std::uint64_t{1} << 30);
 }
