@@ -17,8 +17,10 @@ if(POLICY CMP0174)
     cmake_policy(SET CMP0174 NEW)
 endif()
 
-# A text as a quoted CMake argument that evaluates back to exactly that text.
+# A text as a quoted CMake argument of a custom command that evaluates back to exactly that text,
+# through the parser and through generator expressions.
 function(_octavel_quote_argument variable text)
+    string(REPLACE "$<" "$<1:$><" text "${text}")
     string(REPLACE "\\" "\\\\" text "${text}")
     string(REPLACE "\"" "\\\"" text "${text}")
     string(REPLACE "$" "\\$" text "${text}")
@@ -35,6 +37,12 @@ function(octavel_add_listing target)
 
     if(NOT TARGET "${target}")
         message(FATAL_ERROR "${problem}: there is no target named \"${target}\".")
+    endif()
+    # A custom command's output is made only for targets of the folder that calls it.
+    get_target_property(target_folder "${target}" SOURCE_DIR)
+    if(NOT target_folder STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+        message(FATAL_ERROR "${problem}: call it in ${target_folder}, the folder that makes the "
+                            "target; from elsewhere the header would never be made.")
     endif()
     if(arg_UNPARSED_ARGUMENTS)
         list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)
@@ -114,7 +122,11 @@ function(octavel_add_listing target)
             COMMENT ${comment}
             VERBATIM)")
     target_sources("${target}" PRIVATE "${header}")
-    target_include_directories("${target}" PRIVATE "${folder}")
+    # Found by #include "<NAME>.h" only, where the compiler allows: a NAME such as time must not
+    # hide <time.h> from the whole target.
+    set(quote_only "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
+    target_compile_options("${target}" PRIVATE "$<${quote_only}:-iquote${folder}>")
+    target_include_directories("${target}" PRIVATE "$<$<NOT:${quote_only}>:${folder}>")
 endfunction()
 
 cmake_policy(POP)

@@ -16,7 +16,7 @@ configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.l
 build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
 # The headers the last build wrote, as "target header" pairs in one sorted line.
 listed() { sed -n 's/.*Listing .* as \(.*\) for \(.*\)$/\2 \1/p' "$work/build.log" | sort | paste -sd ' '; }
-every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_cxx asset.h print_asset_cxx asset_texts.h"
+every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_c stdio.h print_asset_cxx asset.h print_asset_cxx asset_texts.h"
 expect_listed() {
     local what=$1 wanted=$2 got
     got=$(listed)
@@ -36,7 +36,7 @@ check_programs() {
     "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
     texts=$programs/octavel_listings/print_asset_cxx/asset_texts.h
     # shellcheck disable=SC1003,SC2016 # the texts are meant literally
-    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} \' "$asset" - |
+    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
         cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
 }
 
@@ -108,6 +108,7 @@ octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_ad
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_listing(user): unknown arguments: LINE_ENDS lf
 octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
 octavel_add_listing(user SOURCE a.png NAME logo)\noctavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
+file(WRITE ${CMAKE_BINARY_DIR}/elsewhere/CMakeLists.txt "octavel_add_listing(user SOURCE logo.png NAME logo)")\nadd_subdirectory(${CMAKE_BINARY_DIR}/elsewhere elsewhere-build)|octavel_add_listing(user): call it in
 EOF
 
 # Octavel's sources as part of the project's own build.
