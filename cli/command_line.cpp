@@ -268,7 +268,7 @@ A C and C++ declaration around the listing:
   --static             static storage for both, so that several files of a
                        program can include the text
   --align N            the array's address a multiple of N, a power of two up
-                       to 4096; needs C11 or C++11 (alignas), ignored before
+                       to 4096; needs C11 or C++11 (alignas), left out in C99
   --nul                one 0 byte after the bytes, not counted in NAME_len
 An empty SOURCE gives an array of one 0 byte and NAME_len 0.
 

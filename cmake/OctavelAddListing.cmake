@@ -78,6 +78,19 @@ function(octavel_add_listing target)
     if(DEFINED arg_LINE_END AND NOT arg_LINE_END MATCHES "^(lf|crlf)$")
         message(FATAL_ERROR "${problem}: LINE_END is \"${arg_LINE_END}\", not lf or crlf.")
     endif()
+    # What the build tools cannot pass on as written: make and Ninja take "$(" for a variable of
+    # their own, and neither carries a line break within a command.
+    foreach(keyword IN LISTS texts)
+        if(DEFINED arg_${keyword} AND arg_${keyword} MATCHES "\\$\\(|\n|\r")
+            message(FATAL_ERROR "${problem}: ${keyword} holds \"$(\", a line break or a "
+                                "carriage return, which the build tools cannot pass on.")
+        endif()
+    endforeach()
+    # CMake takes ";" for a list, a backslash for a folder and "$<" for an expression.
+    if(arg_SOURCE MATCHES "[;\\\\]|\\$<")
+        message(FATAL_ERROR "${problem}: SOURCE \"${arg_SOURCE}\" holds a \";\", a backslash or "
+                            "\"$<\"; give the file a name without them.")
+    endif()
     get_property(names TARGET "${target}" PROPERTY OCTAVEL_LISTING_NAMES)
     if(arg_NAME IN_LIST names)
         message(FATAL_ERROR "${problem}: the target already has a listing named ${arg_NAME}.")
@@ -88,7 +101,6 @@ function(octavel_add_listing target)
     # A folder per target: two targets may list the same file under the same name.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")
     set(header "${folder}/${arg_NAME}.h")
-    file(MAKE_DIRECTORY "${folder}")
 
     # Each argument quoted on its own: the texts may hold ";", "[" or a trailing "\", which a
     # CMake list cannot carry.
@@ -114,9 +126,12 @@ function(octavel_add_listing target)
     # A changed command lists the file again by itself: Ninja compares command lines, and the
     # Makefiles delete an output whose rule changed (CMakeFiles/CMakeRuleHashes.txt).
     _octavel_quote_argument(comment "Listing ${arg_SOURCE} as ${arg_NAME}.h for ${target}")
+    _octavel_quote_argument(quoted_folder "${folder}")
+    # The folder is made again should the build tree have lost it.
     cmake_language(EVAL CODE "
         add_custom_command(
             OUTPUT ${quoted_header}
+            COMMAND \"${CMAKE_COMMAND}\" -E make_directory ${quoted_folder}
             COMMAND Octavel::octavel-cli ${command}
             DEPENDS ${quoted_source} \"$<TARGET_FILE:Octavel::octavel-cli>\"
             COMMENT ${comment}

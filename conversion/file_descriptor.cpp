@@ -30,11 +30,17 @@ constexpr int kCancelCheckMilliseconds = 100;
 
 // Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
 // A pipe opened before its writer came is not ready until the writer has come.
+std::error_code cancelled(const CancelFlag* cancel)
+{
+    return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
+                                           : std::error_code();
+}
+
 std::error_code waitReady(int fd, short events, const CancelFlag* cancel)
 {
     for (;;) {
-        if (cancel && cancel->isRequested()) {
-            return std::make_error_code(std::errc::operation_canceled);
+        if (const std::error_code error = cancelled(cancel)) {
+            return error;
         }
         pollfd watched{fd, events, 0};
         const int ready = ::poll(&watched, 1, cancel ? kCancelCheckMilliseconds : -1);
@@ -87,9 +93,18 @@ DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), 
 
 bool DescriptorSource::seekForward(std::uint64_t count)
 {
-    if (!isStored_ || count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
-        ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) {
+    if (!isStored_) {
         return false;
+    }
+    // Where the system will not seek so far, the place lies past the end of any file or device
+    // it could hold: the end is as good, and reading up to it would take long for nothing.
+    if (count > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+        ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0) {
+        if (::lseek(fd_, 0, SEEK_END) < 0) {
+            return false;
+        }
+        expectedSize_ = 0;
+        return true;
     }
     expectedSize_ = expectedSize_ > count ? expectedSize_ - count : 0;
     return true;
@@ -98,10 +113,11 @@ bool DescriptorSource::seekForward(std::uint64_t count)
 ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
 {
     for (;;) {
-        if (!isStored_) {
-            if (const std::error_code error = waitReady(fd_, POLLIN, cancel_)) {
-                return {0, error};
-            }
+        // A file never makes a read wait, but a long skip through it must still see a cancel.
+        const std::error_code error =
+            isStored_ ? cancelled(cancel_) : waitReady(fd_, POLLIN, cancel_);
+        if (error) {
+            return {0, error};
         }
         const ssize_t count = ::read(fd_, buffer.data(), buffer.size());
         if (count >= 0) {

@@ -28,7 +28,8 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
 
 TEST(CArrayDeclaration, TakesOnlyIdentifiersThatCompileAsAnArraysName)
 {
-    for (const std::string_view name : {"logo", "_3d", "x", "A_b9", "__data", "len", "Main"}) {
+    for (const std::string_view name :
+         {"logo", "_3d", "x", "A_b9", "_data", "len", "Main", "a__b"}) {
         EXPECT_TRUE(isUsableArrayName(name)) << name;
     }
     for (const std::string_view name : {"", "3d", "my-logo", "a.b", "a b", "ä", "int", "static",

@@ -107,6 +107,11 @@ octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX STATIC)|octavel_a
 octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_listing(user): unknown arguments: LINE_ENDS lf
 octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_SUFFIX ",$(id)")|octavel_add_listing(user): LINE_SUFFIX holds "$(", a line break or a carriage return, which the build tools cannot pass on.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX "a\\nb")|octavel_add_listing(user): LINE_PREFIX holds "$(", a line break or a carriage return, which the build tools cannot pass on.
+octavel_add_listing(user SOURCE "semi;colon.png" NAME logo)|octavel_add_listing(user): SOURCE "semi;colon.png" holds a ";", a backslash or "$<"; give the file a name without them.
+octavel_add_listing(user SOURCE "back\\\\slash.png" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
+octavel_add_listing(user SOURCE "$<TARGET_FILE:user>" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
 octavel_add_listing(user SOURCE a.png NAME logo)\noctavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
 file(WRITE ${CMAKE_BINARY_DIR}/elsewhere/CMakeLists.txt "octavel_add_listing(user SOURCE logo.png NAME logo)")\nadd_subdirectory(${CMAKE_BINARY_DIR}/elsewhere elsewhere-build)|octavel_add_listing(user): call it in
 EOF

@@ -10,6 +10,13 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "the package test installs a package and needs root"
     exit 77
 fi
+# The test removes what it installs; it must never take away what the machine's user installed.
+for package in octavel octavel-cli; do
+    if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        echo "the package $package is installed already; the test would remove it"
+        exit 77
+    fi
+done
 export DEBIAN_FRONTEND=noninteractive
 command -v dpkg-shlibdeps >/dev/null || apt-get install -y -qq dpkg-dev >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-package.XXXXXX")
