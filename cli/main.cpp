@@ -1,7 +1,6 @@
 #include "command_line.h"
 #include "conversion/conversion_run.h"
 #include "conversion/messages.h"
-#include "conversion/same_file.h"
 #include "program_info.h"
 #include "progress_line.h"
 #include "terminal_text.h"
@@ -13,6 +12,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,16 +33,23 @@ extern "C" void requestCancel(int signal)
     cancelRequest.request();
 }
 
-// Without SA_RESTART, so that a wait on a pipe wakes up and sees the request. A closed
-// terminal (SIGHUP) cancels as Ctrl-C does. A file size limit fails the write with EFBIG,
-// reported like a full disk, instead of ending the process. SIGPIPE keeps its default: a
-// pipeline such as `octavel-cli big - | head` ends silently, as with cat.
+// Without SA_RESTART, so that a wait on a pipe wakes up and sees the request; a second signal
+// ends the process at once, should the run not end by itself. A closed terminal (SIGHUP)
+// cancels as Ctrl-C does, but a signal that whoever started us ignores (nohup, a shell's
+// background job) stays ignored. A file size limit fails the write with EFBIG, reported like
+// a full disk, instead of ending the process. SIGPIPE keeps its default: a pipeline such as
+// `octavel-cli big - | head` ends silently, as with cat.
 void cancelOnSignals()
 {
     struct sigaction action {};
     action.sa_handler = requestCancel;
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
@@ -63,15 +71,25 @@ void printError(std::string_view text)
 }
 
 // The progress line would land in the listing when standard error is the terminal that the
-// listing goes to.
-bool listingGoesToTheTerminal(const std::string& targetName)
+// listing goes to: by the terminal's own name, by standard output, or as /dev/tty, the
+// process's terminal. Terminals are told apart by their device numbers, whatever name leads
+// to them.
+bool listingGoesToTheTerminal(const octavel::ConversionRequest& request)
 {
-    const std::optional<octavel::FileIdentity> terminal =
-        octavel::identityOfDescriptor(STDERR_FILENO);
-    const std::optional<octavel::FileIdentity> target =
-        targetName == "-" ? octavel::identityOfDescriptor(STDOUT_FILENO)
-                          : octavel::identityOfName(targetName);
-    return terminal && target && *terminal == *target;
+    struct stat terminal {};
+    struct stat target {};
+    const bool toStandardOutput =
+        request.dashName == octavel::DashName::MeansStandardStream && request.targetName == "-";
+    if (::fstat(STDERR_FILENO, &terminal) != 0 ||
+        (toStandardOutput ? ::fstat(STDOUT_FILENO, &target)
+                          : ::stat(request.targetName.c_str(), &target)) != 0) {
+        return false;
+    }
+    const dev_t processTerminal = makedev(5, 0);
+    if (S_ISCHR(terminal.st_mode) && S_ISCHR(target.st_mode)) {
+        return target.st_rdev == terminal.st_rdev || target.st_rdev == processTerminal;
+    }
+    return target.st_dev == terminal.st_dev && target.st_ino == terminal.st_ino;
 }
 
 int convert(const octavel::cli::ConvertCommand& command)
@@ -79,8 +97,7 @@ int convert(const octavel::cli::ConvertCommand& command)
     cancelOnSignals();
     std::optional<octavel::cli::ProgressLine> progressLine;
     octavel::RunControl control{&cancelRequest, {}};
-    if (!command.quiet && ::isatty(STDERR_FILENO) &&
-        !listingGoesToTheTerminal(command.request.targetName)) {
+    if (!command.quiet && ::isatty(STDERR_FILENO) && !listingGoesToTheTerminal(command.request)) {
         progressLine.emplace(stderr);
         control.progress = [&progressLine](std::uint64_t done, std::uint64_t expected) {
             progressLine->update(done, expected);

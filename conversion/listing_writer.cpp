@@ -144,11 +144,10 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     const std::size_t readBlock =
         readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget, expected);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
-    SinkThread writer(sink,
-                      formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack +
-                          PendingText::kPage,
-                      preferredWrite > 0 ? SinkThread::Threading::Never
-                                         : SinkThread::Threading::FromTheSecondBlock);
+    SinkThread writer(
+        sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack + PendingText::kPage,
+        preferredWrite > 0 ? SinkThread::Threading::Never
+                           : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
     ProgressThrottle progress(control.progress, expected);
 

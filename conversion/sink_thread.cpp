@@ -33,7 +33,10 @@ std::error_code SinkThread::submit(std::size_t size)
         if (error_) {
             return error_;
         }
-        startWriter();
+        if (!startWriter()) {
+            threading_ = Threading::Never;
+            return submit(size);
+        }
     }
     const std::lock_guard lock(mutex_);
     if (error_) {
@@ -46,10 +49,16 @@ std::error_code SinkThread::submit(std::size_t size)
     return {};
 }
 
-void SinkThread::startWriter()
+bool SinkThread::startWriter()
 {
     buffers_[1] = std::make_unique_for_overwrite<char[]>(bufferSize_);
-    writer_ = std::thread([this] { writeQueuedBlocks(); });
+    try {
+        writer_ = std::thread([this] { writeQueuedBlocks(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the listing is written all the same, only without the overlap.
+        return false;
+    }
+    return true;
 }
 
 std::error_code SinkThread::finish()

@@ -19,7 +19,7 @@ namespace octavel {
 // The first block is written at once, on the caller's thread: a listing of one block, which is
 // what most sources in a build give, never pays for starting a thread. Once the thread runs,
 // the sink is only called from it. A sink that takes small pieces best gets every block
-// written on the caller's thread.
+// written on the caller's thread, and so does every sink where no thread can be started.
 class SinkThread {
 public:
     enum class Threading { FromTheSecondBlock, Never };
@@ -43,7 +43,7 @@ private:
         std::size_t size;
     };
 
-    void startWriter();
+    [[nodiscard]] bool startWriter();
     void writeQueuedBlocks();
 
     ByteSink& sink_;

@@ -2,6 +2,7 @@
 #include "cli_runner.h"
 #include "slow_source.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -55,21 +56,40 @@ TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
     }
 }
 
+// A signal ignored by whoever started octavel-cli, as nohup ignores SIGHUP, stays ignored: the
+// run goes on and writes its listing.
+TEST(CliCancel, SignalsIgnoredAtTheStartStayIgnored)
+{
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        testing::TemporaryDirectory directory;
+        const std::string target = directory.file("target.txt");
+        SlowSource source(directory.file("source.fifo"));
+        testing::CliProcess cli({source.path(), target}, directory, {.ignoredSignals = {signal}});
+        ASSERT_TRUE(source.waitForReader());
+        ::kill(cli.pid(), signal);
+        source.stop();
+        const testing::CliResult result = cli.wait();
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(readFile(target).starts_with("0x78,0x78,"));
+    }
+}
+
 // On a terminal a run of more than a second shows its progress, wiped at the end; with
 // --quiet, with standard error not a terminal, or with the listing going to that terminal
 // (where the progress would be mixed into it), nothing.
 TEST(CliCancel, ShowsProgressOnlyOnATerminal)
 {
+    enum class Listing { ToAFile, ToStandardOutput, ToDevTty };
     const struct {
         std::vector<std::string> options;
         bool onTerminal;
-        bool listingToTerminal;
+        Listing listing;
         bool expectProgress;
     } cases[] = {
-        {{}, true, false, true},
-        {{"--quiet"}, true, false, false},
-        {{}, false, false, false},
-        {{}, true, true, false},
+        {{}, true, Listing::ToAFile, true},   {{"--quiet"}, true, Listing::ToAFile, false},
+        {{}, false, Listing::ToAFile, false}, {{}, true, Listing::ToStandardOutput, false},
+        {{}, true, Listing::ToDevTty, false},
     };
     for (const auto& run : cases) {
         testing::TemporaryDirectory directory;
@@ -78,22 +98,37 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
         int terminalPeer = -1;
         ASSERT_EQ(::openpty(&terminal, &terminalPeer, nullptr, nullptr, nullptr), 0);
         std::string shown;
-        std::thread reader([&shown, terminal] {
+        std::atomic<bool> progressShown{false};
+        std::thread reader([&shown, &progressShown, terminal] {
             char buffer[4096];
             // Ends once every descriptor of the other side is closed.
             for (ssize_t count; (count = ::read(terminal, buffer, sizeof buffer)) > 0;) {
                 shown.append(buffer, static_cast<std::size_t>(count));
+                progressShown = progressShown || shown.find("MiB/s") != std::string::npos;
             }
         });
+        const std::string target = run.listing == Listing::ToStandardOutput ? "-"
+                                   : run.listing == Listing::ToDevTty
+                                       ? "/dev/tty"
+                                       : directory.file("target.txt");
         std::vector<std::string> arguments = run.options;
-        arguments.insert(arguments.end(),
-                         {source.path(),
-                          run.listingToTerminal ? std::string("-") : directory.file("target.txt")});
-        testing::CliProcess cli(arguments, directory,
-                                {.output = run.listingToTerminal ? terminalPeer : -1,
-                                 .error = run.onTerminal ? terminalPeer : -1});
+        arguments.insert(arguments.end(), {source.path(), target});
+        testing::CliProcess cli(
+            arguments, directory,
+            {.output = run.listing == Listing::ToStandardOutput ? terminalPeer : -1,
+             .error = run.onTerminal ? terminalPeer : -1,
+             .standardErrorIsItsTerminal = run.listing == Listing::ToDevTty});
         ::close(terminalPeer);
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(source.waitForReader());
+        // Progress shows after a second of the run; a run that shows none is given longer.
+        if (run.expectProgress) {
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            while (!progressShown && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(10ms);
+            }
+        } else {
+            std::this_thread::sleep_for(1500ms);
+        }
         source.stop();
         const testing::CliResult result = cli.wait();
         reader.join();
@@ -104,7 +139,7 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
         if (run.expectProgress) {
             EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line was not wiped";
         }
-        if (run.listingToTerminal) {
+        if (run.listing != Listing::ToAFile) {
             EXPECT_TRUE(shown.starts_with("0x78,0x78,"))
                 << "the listing did not reach the terminal";
         }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ struct CliSetup {
     std::vector<std::pair<int, rlim_t>> limits = {}; // soft and hard limits
     bool asNobody = false;                           // given up root for the user nobody
     bool withoutUnnamedFiles = false;                // see refuseUnnamedFiles()
+    std::vector<int> ignoredSignals = {};            // as nohup or a shell's background job
+    // A session of its own whose terminal, /dev/tty, is the one standard error is on.
+    bool standardErrorIsItsTerminal = false;
 };
 
 // A running octavel-cli in the C locale, so that the system's reasons are in English, and
@@ -84,6 +88,13 @@ public:
         }
         // As a shell starts it; the tests ignore SIGPIPE for themselves.
         std::signal(SIGPIPE, SIG_DFL);
+        for (const int signal : setup.ignoredSignals) {
+            std::signal(signal, SIG_IGN);
+        }
+        if (setup.standardErrorIsItsTerminal &&
+            (::setsid() < 0 || ::ioctl(STDERR_FILENO, TIOCSCTTY, 0) != 0)) {
+            ::_exit(127);
+        }
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         for (const auto& [resource, value] : setup.limits) {

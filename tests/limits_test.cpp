@@ -1,6 +1,6 @@
-// Runs under limits: of memory, of threads, of the file size (for the core, in
-// conversion_run_test). Each fails with a message and leaves the old target and nothing beside
-// it, in the core and in octavel-cli.
+// Runs under limits: of memory and of the file size (for the core, in conversion_run_test),
+// which fail with a message and leave the old target and nothing beside it, and of threads,
+// which the listing does without; in the core and in octavel-cli.
 #include "child_process.h"
 #include "cli_runner.h"
 #include "conversion/conversion_run.h"
@@ -67,8 +67,6 @@ TEST_F(Limits, FailTheRunInTheCore)
         std::string message;
     } cases[] = {
         {"memory", RLIMIT_AS, true, 512 << 10, std::string(messages::kOutOfMemory)},
-        // As root, which the limit does not bind, the run gives up root first.
-        {"threads", RLIMIT_NPROC, false, 0, std::string(messages::kNoThread)},
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
@@ -105,7 +103,6 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
     } cases[] = {
         {"file size", RLIMIT_FSIZE, 1 << 16,
          "Ziel Datei \"" + target + "\" kann nicht geschrieben werden: File too large"},
-        {"threads", RLIMIT_NPROC, 0, std::string(messages::kNoThread)},
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
@@ -122,6 +119,40 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
     }
 }
 
+// Where no thread can be started, the listing is written without one, in the core and in
+// octavel-cli. As root, which the limit does not bind, the run gives up root first.
+TEST_F(Limits, ListWithoutAThreadToSpare)
+{
+    if (kUnderAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's leak check starts a thread at the end of the program";
+    }
+    const std::string listing =
+        testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
+    const int status = testing::inChild([&] {
+        if (::geteuid() == 0 && !testing::becomeNobody()) {
+            return 2;
+        }
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) {
+            return 3;
+        }
+        return runConversion(source, target, startupSettings()).result ==
+                       ConversionOutcome::Result::Done
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0) << "the core did not list without a thread";
+    EXPECT_EQ(readFile(target), listing);
+
+    writeFile(target, "old");
+    const testing::CliResult result =
+        runCli({source, target}, directory,
+               testing::CliSetup{.limits = {{RLIMIT_NPROC, 0}}, .asNobody = true});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(readFile(target), listing);
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+}
+
 // From too little memory to load the program to enough for the whole run, step by step: the
 // run is done, or fails with the message, and never ends the program.
 TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
@@ -133,7 +164,6 @@ TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
         testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
     const std::set<std::string> failures = {
         "octavel-cli: " + std::string(messages::kOutOfMemory) + "\n",
-        "octavel-cli: " + std::string(messages::kNoThread) + "\n",
     };
     std::set<int> exitCodes;
     for (rlim_t mebibytes = 2; mebibytes <= 48; ++mebibytes) {

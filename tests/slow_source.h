@@ -34,6 +34,17 @@ public:
     [[nodiscard]] const std::string& path() const { return path_; }
     void stop() { stop_ = true; }
 
+    // Waits until the reader has come and the first bytes are on their way; false if it never
+    // comes.
+    [[nodiscard]] bool waitForReader() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!feeding_ && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return feeding_;
+    }
+
 private:
     static constexpr auto kPause = std::chrono::milliseconds(20);
 
@@ -49,6 +60,7 @@ private:
             if (::write(fd, block.data(), block.size()) < 0 && errno != EAGAIN) {
                 break;
             }
+            feeding_ = true;
             std::this_thread::sleep_for(kPause);
         }
         if (fd >= 0) {
@@ -58,6 +70,7 @@ private:
 
     std::string path_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> feeding_{false};
     std::thread feeder_;
 };
 
