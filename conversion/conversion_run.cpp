@@ -65,6 +65,8 @@ ConversionOutcome convert(const ConversionRequest& request, const RunControl& co
     if (!source.file) {
         return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));
     }
+    // From the moment it is open: a change before the first read counts too.
+    const SourceChangeWatch sourceChange(source.file->get());
     Opened<TargetFile> target = isStandardStream(targetName, dashName)
                                     ? Opened<TargetFile>{TargetFile::standardOutput(), {}}
                                     : TargetFile::open(targetName, control.cancel);
@@ -75,7 +77,6 @@ ConversionOutcome convert(const ConversionRequest& request, const RunControl& co
         return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 
-    const SourceChangeWatch sourceChange(source.file->get());
     DescriptorSource reader(source.file->get(), control.cancel);
     RangeSource range(reader, request.range);
     DescriptorSink writer(target.file->descriptor(), control.cancel);

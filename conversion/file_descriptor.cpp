@@ -28,14 +28,14 @@ namespace {
 
 constexpr int kCancelCheckMilliseconds = 100;
 
-// Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
-// A pipe opened before its writer came is not ready until the writer has come.
 std::error_code cancelled(const CancelFlag* cancel)
 {
     return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
                                            : std::error_code();
 }
 
+// Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
+// A pipe opened before its writer came is not ready until the writer has come.
 std::error_code waitReady(int fd, short events, const CancelFlag* cancel)
 {
     for (;;) {

@@ -147,6 +147,8 @@ public:
         switch (static_cast<TargetError>(error)) {
         case TargetError::WithoutName:
             return "Datei hat keinen Namen";
+        case TargetError::Socket:
+            return "Datei ist ein Socket";
         }
         return "unbekannter Fehler";
     }
@@ -197,6 +199,9 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     if (S_ISDIR(status.st_mode)) {
         return {{}, std::make_error_code(std::errc::is_a_directory)};
     }
+    if (S_ISSOCK(status.st_mode)) {
+        return {{}, TargetError::Socket};
+    }
     if (!S_ISREG(status.st_mode)) {
         Opened<FileDescriptor> device = openInPlace(name, status.st_mode, cancel);
         if (!device.file) {
@@ -209,7 +214,7 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     if (const std::error_code error = followLinks(path)) {
         return {{}, error};
     }
-    if (identityOfName(path) != identityOfName(name)) {
+    if (path != name && identityOfName(path) != identityOfName(name)) {
         return {{}, TargetError::WithoutName};
     }
     // A rename would replace a file the user may not write; refuse as writing in place would.
@@ -224,12 +229,17 @@ Opened<TargetFile> TargetFile::replacing(const std::string& path, const struct s
     // Never wider than the final mode, even for a moment; the umask may narrow it until the
     // mode is set below.
     const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
-    FileDescriptor unnamed = openUnnamedBeside(path, mode);
-    std::string temporaryPath;
-    if (!unnamed.isOpen()) {
-        if (!fileSystemHasNoUnnamedFiles(errno)) {
+    // Without /proc, only a process that may read any file can name a file that has none;
+    // found out only at the end, that would throw the whole listing away.
+    FileDescriptor unnamed;
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        unnamed = openUnnamedBeside(path, mode);
+        if (!unnamed.isOpen() && !fileSystemHasNoUnnamedFiles(errno)) {
             return {{}, lastSystemError()};
         }
+    }
+    std::string temporaryPath;
+    if (!unnamed.isOpen()) {
         const std::error_code error = tryTemporaryNames(path, temporaryPath, [&](const auto& name) {
             unnamed =
                 FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
@@ -303,21 +313,24 @@ std::error_code TargetFile::commit()
     if (finalPath_.empty()) {
         return fd_.close();
     }
+    struct stat existing {};
+    bool replaces = ::lstat(finalPath_.c_str(), &existing) == 0;
+    // A new target takes its name at once, and no hidden name can be left behind.
+    if (temporaryPath_.empty() && !replaces) {
+        if (linkTo(finalPath_)) {
+            if (const std::error_code error = fd_.close()) {
+                ::unlink(finalPath_.c_str());
+                return error;
+            }
+            return {};
+        }
+        // The name came meanwhile: it is replaced as any other.
+        replaces = errno == EEXIST;
+    }
     // Otherwise a power cut soon after the rename could leave an empty or partial file under
     // the name the old file had.
-    struct stat existing {};
-    const bool replaces = ::lstat(finalPath_.c_str(), &existing) == 0;
     if (replaces && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
-    }
-    // A new target takes its name at once, and no hidden name can be left behind. Should the
-    // name have come meanwhile, it is replaced as any other.
-    if (temporaryPath_.empty() && !replaces && linkTo(finalPath_)) {
-        if (const std::error_code error = fd_.close()) {
-            ::unlink(finalPath_.c_str());
-            return error;
-        }
-        return {};
     }
     // A file without a name gets a hidden one first: linkat cannot replace a file, rename can.
     if (temporaryPath_.empty()) {

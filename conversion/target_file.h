@@ -55,6 +55,8 @@ enum class TargetError {
     // The name leads to a file, such as a deleted one held open, that no name in a folder
     // leads to: it cannot be replaced.
     WithoutName = 1,
+    // A socket takes no file written into it.
+    Socket,
 };
 std::error_code make_error_code(TargetError error);
 

@@ -94,7 +94,7 @@ TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
         {{fifo, directory.file("alias")}, "/dev/null", "Quell und Ziel Datei identisch"},
         {{source, socketPath},
          "/dev/null",
-         "Ziel Datei \"" + socketPath + "\" kann nicht angelegt werden: No such device or address"},
+         "Ziel Datei \"" + socketPath + "\" kann nicht angelegt werden: Datei ist ein Socket"},
     };
     for (const auto& failure : cases) {
         const testing::CliResult result = runCli(failure.arguments, directory, failure.input);

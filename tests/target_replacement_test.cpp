@@ -221,8 +221,7 @@ TEST(TargetReplacement, FollowsDescriptorNamesWhereTheSystemOpensThem)
         {fdName("/dev/fd/", deleted),
          messages::targetNotCreated(fdName("/dev/fd/", deleted), TargetError::WithoutName)},
         {fdName("/dev/fd/", sockets[0]),
-         messages::targetNotCreated(fdName("/dev/fd/", sockets[0]),
-                                    std::make_error_code(std::errc::no_such_device_or_address))},
+         messages::targetNotCreated(fdName("/dev/fd/", sockets[0]), TargetError::Socket)},
     };
     for (const auto& run : cases) {
         // In a child, which has the same descriptors, so that a run that waits for ever fails.
@@ -283,7 +282,7 @@ TEST(TargetReplacement, FollowsDescriptorNamesInTheCommandLine)
          1,
          "",
          "octavel-cli: Ziel Datei \"/proc/self/fd/5\" kann nicht angelegt werden: "
-         "No such device or address\n"},
+         "Datei ist ein Socket\n"},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.what);
