@@ -1,12 +1,13 @@
 #include "target_file.h"
 
-#include "same_file.h"
+#include "file_attributes.h"
 
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,7 +20,6 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr auto kReaderWait = std::chrono::milliseconds(50);
 // Leaves room for the temporary name's additions within the usual 255-byte name limit.
 constexpr std::size_t kMaxBaseNameInTemporary = 200;
-// Only these are carried over: a listing never becomes setuid, setgid or sticky.
 constexpr mode_t kPermissionBits = 0777;
 // A new target: the umask decides, as for any file the user creates.
 constexpr mode_t kNewFileMode = 0666;
@@ -78,18 +78,13 @@ std::string randomSuffix()
     return suffix;
 }
 
-std::string temporaryPrefixFor(const std::string& path)
-{
-    return directoryOf(path) + "/." + baseNameOf(path).substr(0, kMaxBaseNameInTemporary) +
-           ".octavel-";
-}
-
-// Runs `attempt` on fresh hidden names beside `path` until one is free; `attempt` returns
+// Runs `attempt` on fresh hidden names beside `baseName` until one is free; `attempt` returns
 // false with EEXIST for a name that is taken.
 template <typename Attempt>
-std::error_code tryTemporaryNames(const std::string& path, std::string& name, Attempt attempt)
+std::error_code tryTemporaryNames(const std::string& baseName, std::string& name, Attempt attempt)
 {
-    const std::string prefix = temporaryPrefixFor(path);
+    std::string prefix(1, '.');
+    prefix.append(baseName, 0, kMaxBaseNameInTemporary).append(".octavel-");
     for (int i = 0; i < kTemporaryNameAttempts; ++i) {
         name = prefix + randomSuffix();
         if (attempt(name)) {
@@ -102,14 +97,6 @@ std::error_code tryTemporaryNames(const std::string& path, std::string& name, At
     }
     name.clear();
     return std::make_error_code(std::errc::file_exists);
-}
-
-// A new file in the folder of `path` that has no name: should the process die, the system
-// drops it. Returns no descriptor, with errno set, where the file system cannot make one.
-FileDescriptor openUnnamedBeside(const std::string& path, mode_t mode)
-{
-    return {::open(directoryOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode),
-            FileDescriptor::Ownership::Owned};
 }
 
 bool fileSystemHasNoUnnamedFiles(int error)
@@ -162,22 +149,25 @@ std::error_code make_error_code(TargetError error)
     return {static_cast<int>(error), category};
 }
 
-TargetFile::TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath)
-    : fd_(std::move(fd)), temporaryPath_(std::move(temporaryPath)), finalPath_(std::move(finalPath))
+TargetFile::TargetFile(FileDescriptor fd, FileDescriptor folder, std::string baseName,
+                       std::string temporaryName)
+    : fd_(std::move(fd)), folder_(std::move(folder)), baseName_(std::move(baseName)),
+      temporaryName_(std::move(temporaryName))
 {
 }
 
 TargetFile::TargetFile(TargetFile&& other) noexcept
-    : fd_(std::move(other.fd_)), temporaryPath_(std::exchange(other.temporaryPath_, {})),
-      finalPath_(std::exchange(other.finalPath_, {}))
+    : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)),
+      baseName_(std::exchange(other.baseName_, {})),
+      temporaryName_(std::exchange(other.temporaryName_, {}))
 {
 }
 
 TargetFile::~TargetFile()
 {
     fd_.close();
-    if (!temporaryPath_.empty()) {
-        ::unlink(temporaryPath_.c_str());
+    if (!temporaryName_.empty()) {
+        ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
     }
 }
 
@@ -186,92 +176,106 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd included,
     // whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
-        if (errno != ENOENT) {
-            return {{}, lastSystemError()};
-        }
-        std::string path = name;
-        if (const std::error_code error = followLinks(path)) {
-            return {{}, error};
-        }
-        return replacing(path, nullptr);
+    const bool exists = ::stat(name.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        return {{}, lastSystemError()};
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (exists && S_ISDIR(status.st_mode)) {
         return {{}, std::make_error_code(std::errc::is_a_directory)};
     }
-    if (S_ISSOCK(status.st_mode)) {
+    if (exists && S_ISSOCK(status.st_mode)) {
         return {{}, TargetError::Socket};
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (exists && !S_ISREG(status.st_mode)) {
         Opened<FileDescriptor> device = openInPlace(name, status.st_mode, cancel);
         if (!device.file) {
             return {{}, device.error};
         }
-        return {TargetFile(std::move(*device.file), {}, {}), {}};
+        return {TargetFile(std::move(*device.file), {}, {}, {}), {}};
     }
-    // Replaced under the name of the file itself, and only if that name still leads to it.
+    // Replaced under the name of the file itself, in its folder.
     std::string path = name;
     if (const std::error_code error = followLinks(path)) {
         return {{}, error};
     }
-    if (path != name && identityOfName(path) != identityOfName(name)) {
+    FileDescriptor folder(::open(directoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC),
+                          FileDescriptor::Ownership::Owned);
+    if (!folder.isOpen()) {
+        return {{}, lastSystemError()};
+    }
+    std::string baseName = baseNameOf(path);
+    if (!exists) {
+        return replacing(std::move(folder), std::move(baseName), nullptr);
+    }
+    // Only if that name in that folder still leads to the file the name led to.
+    struct stat named {};
+    if (::fstatat(folder.get(), baseName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != status.st_dev || named.st_ino != status.st_ino) {
         return {{}, TargetError::WithoutName};
     }
     // A rename would replace a file the user may not write; refuse as writing in place would.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (::faccessat(folder.get(), baseName.c_str(), W_OK, AT_EACCESS) != 0) {
         return {{}, lastSystemError()};
     }
-    return replacing(path, &status);
+    // What would let the rename fail only after the whole listing: a file mounted over the
+    // name, or a sticky folder that keeps other users' files from being replaced.
+    struct statx mount {};
+    if (::statx(folder.get(), baseName.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &mount) == 0 &&
+        (mount.stx_attributes & mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return {{}, std::make_error_code(std::errc::device_or_resource_busy)};
+    }
+    struct stat folderStatus {};
+    if (::fstat(folder.get(), &folderStatus) != 0) {
+        return {{}, lastSystemError()};
+    }
+    const uid_t user = ::geteuid();
+    if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && named.st_uid != user &&
+        folderStatus.st_uid != user) {
+        return {{}, std::make_error_code(std::errc::operation_not_permitted)};
+    }
+    return replacing(std::move(folder), std::move(baseName), &named);
 }
 
-Opened<TargetFile> TargetFile::replacing(const std::string& path, const struct stat* existing)
+Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string baseName,
+                                         const struct stat* existing)
 {
     // Never wider than the final mode, even for a moment; the umask may narrow it until the
     // mode is set below.
     const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
     // Without /proc, only a process that may read any file can name a file that has none;
     // found out only at the end, that would throw the whole listing away.
-    FileDescriptor unnamed;
+    FileDescriptor file;
     if (::access("/proc/self/fd", X_OK) == 0) {
-        unnamed = openUnnamedBeside(path, mode);
-        if (!unnamed.isOpen() && !fileSystemHasNoUnnamedFiles(errno)) {
+        file = FileDescriptor(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode),
+                              FileDescriptor::Ownership::Owned);
+        if (!file.isOpen() && !fileSystemHasNoUnnamedFiles(errno)) {
             return {{}, lastSystemError()};
         }
     }
-    std::string temporaryPath;
-    if (!unnamed.isOpen()) {
-        const std::error_code error = tryTemporaryNames(path, temporaryPath, [&](const auto& name) {
-            unnamed =
-                FileDescriptor(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
-                               FileDescriptor::Ownership::Owned);
-            return unnamed.isOpen();
-        });
+    std::string temporaryName;
+    if (!file.isOpen()) {
+        const std::error_code error =
+            tryTemporaryNames(baseName, temporaryName, [&](const std::string& name) {
+                file = FileDescriptor(::openat(folder.get(), name.c_str(),
+                                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
+                                      FileDescriptor::Ownership::Owned);
+                return file.isOpen();
+            });
         if (error) {
             return {{}, error};
         }
     }
-    TargetFile target(std::move(unnamed), std::move(temporaryPath), path);
+    TargetFile target(std::move(file), std::move(folder), std::move(baseName),
+                      std::move(temporaryName));
     if (existing) {
-        if (const std::error_code error = target.takeOverOwnerAndMode(*existing)) {
+        const std::string existingPath =
+            "/proc/self/fd/" + std::to_string(target.folder_.get()) + "/" + target.baseName_;
+        if (const std::error_code error =
+                takeOverAttributes(target.fd_.get(), *existing, existingPath)) {
             return {{}, error};
         }
     }
     return {std::move(target), {}};
-}
-
-std::error_code TargetFile::takeOverOwnerAndMode(const struct stat& existing) const
-{
-    // As editors do: where the process may not give the file away, it keeps at least the group
-    // if it can, and otherwise its own. The owner goes first: a change of owner may clear bits.
-    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
-        if (::fchown(fd_.get(), existing.st_uid, existing.st_gid) != 0) {
-            ::fchown(fd_.get(), static_cast<uid_t>(-1), existing.st_gid);
-        }
-    }
-    if (::fchmod(fd_.get(), existing.st_mode & kPermissionBits) != 0) {
-        return lastSystemError();
-    }
-    return {};
 }
 
 TargetFile TargetFile::standardOutput()
@@ -286,40 +290,43 @@ TargetFile TargetFile::standardOutput()
         FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                            FileDescriptor::Ownership::Owned);
         if (own.isOpen()) {
-            return {std::move(own), {}, {}};
+            return {std::move(own), {}, {}, {}};
         }
     }
-    return {FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {}};
+    return {FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {}, {}};
 }
 
 bool TargetFile::linkTo(const std::string& name) const
 {
     const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
     // Without /proc, only a process that may read any file can name a descriptor.
-    return errno == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+    return errno == ENOENT &&
+           ::linkat(fd_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
 std::error_code TargetFile::giveTemporaryName()
 {
-    return tryTemporaryNames(finalPath_, temporaryPath_,
+    return tryTemporaryNames(baseName_, temporaryName_,
                              [this](const std::string& name) { return linkTo(name); });
 }
 
 std::error_code TargetFile::commit()
 {
-    if (finalPath_.empty()) {
+    if (baseName_.empty()) {
         return fd_.close();
     }
     struct stat existing {};
-    bool replaces = ::lstat(finalPath_.c_str(), &existing) == 0;
+    bool replaces =
+        ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool hasNoName = temporaryName_.empty();
     // A new target takes its name at once, and no hidden name can be left behind.
-    if (temporaryPath_.empty() && !replaces) {
-        if (linkTo(finalPath_)) {
+    if (hasNoName && !replaces) {
+        if (linkTo(baseName_)) {
             if (const std::error_code error = fd_.close()) {
-                ::unlink(finalPath_.c_str());
+                ::unlinkat(folder_.get(), baseName_.c_str(), 0);
                 return error;
             }
             return {};
@@ -332,19 +339,22 @@ std::error_code TargetFile::commit()
     if (replaces && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
     }
-    // A file without a name gets a hidden one first: linkat cannot replace a file, rename can.
-    if (temporaryPath_.empty()) {
+    // A file without a name gets a hidden one first, as linkat cannot replace a file and rename
+    // can; it is closed after the rename, so that the hidden name stands for no longer than two
+    // calls. A named temporary file is closed first, for the last errors of its writes.
+    if (hasNoName) {
         if (const std::error_code error = giveTemporaryName()) {
             return error;
         }
-    }
-    if (const std::error_code error = fd_.close()) {
+    } else if (const std::error_code error = fd_.close()) {
         return error;
     }
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+    if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {
         return lastSystemError();
     }
-    temporaryPath_.clear();
+    temporaryName_.clear();
+    // On the disk already: closing has nothing left to report.
+    fd_.close();
     return {};
 }
 

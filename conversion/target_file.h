@@ -37,17 +37,22 @@ public:
     std::error_code commit();
 
 private:
-    TargetFile(FileDescriptor fd, std::string temporaryPath, std::string finalPath);
+    TargetFile(FileDescriptor fd, FileDescriptor folder, std::string baseName,
+               std::string temporaryName);
 
-    static Opened<TargetFile> replacing(const std::string& path, const struct stat* existing);
-    [[nodiscard]] std::error_code takeOverOwnerAndMode(const struct stat& existing) const;
-    // Gives the file that has no name this one; false with errno set where that fails.
+    static Opened<TargetFile> replacing(FileDescriptor folder, std::string baseName,
+                                        const struct stat* existing);
+    // Gives the file that has no name this one in the folder; false with errno set where that
+    // fails.
     [[nodiscard]] bool linkTo(const std::string& name) const;
     [[nodiscard]] std::error_code giveTemporaryName();
 
     FileDescriptor fd_;
-    std::string temporaryPath_; // the new file's name until the rename; empty while it has none
-    std::string finalPath_;     // empty when written in place
+    // The folder the target was found in, held from the start: every later step works in it,
+    // whatever becomes of the names that led there.
+    FileDescriptor folder_;
+    std::string baseName_;      // the target's name in the folder; empty when written in place
+    std::string temporaryName_; // the new file's name until the rename; empty while it has none
 };
 
 // Why a name cannot be a target, where the system has no reason of its own.

@@ -8,10 +8,14 @@
 #include "reference_listing.h"
 #include "slow_source.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
 
 namespace octavel {
 namespace {
@@ -89,6 +93,123 @@ TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
         EXPECT_EQ(replaced.st_mode & 07777, replacement.expectedMode);
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
     }
+}
+
+// An access list that grants a named user more than the owning group: the group bits of the
+// file's mode are the list's mask, not what the group may do.
+TEST(TargetReplacement, KeepsTheAccessList)
+{
+    const TemporaryDirectory directory;
+    const std::string target = directory.file("target.txt");
+    writeFile(directory.file("source.bin"), "MZ");
+    writeFile(target, "old");
+    ::chmod(target.c_str(), 0640);
+    // user::rw- user:1:rw- group::r-- mask::rw- other::---, as the system stores it.
+    const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &tag, 2);
+        std::memcpy(bytes.data() + 2, &permissions, 2);
+        std::memcpy(bytes.data() + 4, &id, 4);
+        return bytes;
+    };
+    const std::uint32_t version = 2;
+    std::string list(reinterpret_cast<const char*>(&version), 4);
+    list += entry(0x01, 6, UINT32_MAX) + entry(0x02, 6, 1) + entry(0x04, 4, UINT32_MAX) +
+            entry(0x10, 6, UINT32_MAX) + entry(0x20, 0, UINT32_MAX);
+    if (::setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0) {
+        GTEST_SKIP() << "the file system keeps no access lists: " << std::strerror(errno);
+    }
+    ASSERT_EQ(runConversion(directory.file("source.bin"), target, startupSettings()).result,
+              Result::Done);
+    EXPECT_EQ(readFile(target), kListingOfMZ);
+    std::string kept(list.size() + 16, '\0');
+    const ssize_t size =
+        ::getxattr(target.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GT(size, 0) << "the access list was lost";
+    kept.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(kept, list);
+}
+
+// Every step after the first works in the folder the target was found in: a link in the path
+// that leads elsewhere by the end of the run sends the listing nowhere else.
+TEST(TargetReplacement, StaysInTheFolderItFoundTheTargetIn)
+{
+    const TemporaryDirectory directory;
+    fs::create_directory(directory.file("first"));
+    fs::create_directory(directory.file("second"));
+    writeFile(directory.file("first/out.txt"), "old");
+    writeFile(directory.file("second/out.txt"), "precious");
+    fs::create_directory_symlink("first", directory.file("link"));
+    testing::SlowSource source(directory.file("source.fifo"));
+    ConversionOutcome outcome;
+    std::thread run([&] {
+        outcome = runConversion(source.path(), directory.file("link/out.txt"), startupSettings());
+    });
+    ASSERT_TRUE(source.waitForReader());
+    fs::create_directory_symlink("second", directory.file("link.new"));
+    fs::rename(directory.file("link.new"), directory.file("link"));
+    source.stop();
+    run.join();
+    EXPECT_EQ(outcome.result, Result::Done) << outcome.message;
+    EXPECT_TRUE(readFile(directory.file("first/out.txt")).starts_with("0x78,0x78,"));
+    EXPECT_EQ(readFile(directory.file("second/out.txt")), "precious");
+    EXPECT_EQ(directory.names(),
+              (std::vector<std::string>{"first", "link", "second", "source.fifo"}));
+}
+
+// Where a rename could only fail after the whole listing, the run is refused at once: a file
+// of another user in a sticky folder, a file mounted over its name. A name as long as the
+// system takes is replaced.
+TEST(TargetReplacement, RefusesAtOnceWhatTheRenameWouldRefuse)
+{
+    if (!isRoot()) {
+        GTEST_SKIP() << "needs root, to make files of other users and to mount";
+    }
+    const TemporaryDirectory directory;
+    fs::permissions(directory.path(), fs::perms::all);
+    const std::string source = directory.file("source.bin");
+    writeFile(source, "MZ");
+    ::chmod(source.c_str(), 0644);
+
+    const std::string sticky = directory.file("sticky");
+    fs::create_directory(sticky);
+    ::chmod(sticky.c_str(), 01777);
+    const std::string othersFile = sticky + "/target.txt";
+    writeFile(othersFile, "old");
+    ::chmod(othersFile.c_str(), 0666);
+    const int status = testing::inChild([&] {
+        if (!testing::becomeNobody()) {
+            return 2;
+        }
+        return exitCodeOf(
+            runConversion(source, othersFile, startupSettings()).message ==
+            messages::targetNotCreated(othersFile,
+                                       std::make_error_code(std::errc::operation_not_permitted)));
+    });
+    EXPECT_EQ(status, 0) << "another user's file in a sticky folder was not refused";
+    EXPECT_EQ(readFile(othersFile), "old");
+
+    const std::string mounted = directory.file("mounted.txt");
+    writeFile(mounted, "old");
+    writeFile(directory.file("over.txt"), "over");
+    if (::mount(directory.file("over.txt").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) ==
+        0) {
+        EXPECT_EQ(runConversion(source, mounted, startupSettings()).message,
+                  messages::targetNotCreated(
+                      mounted, std::make_error_code(std::errc::device_or_resource_busy)));
+        EXPECT_EQ(::umount(mounted.c_str()), 0);
+    }
+
+    // The hidden name beside it would be longer than a path may be; it is made in the folder.
+    std::string folder = directory.path().string();
+    while (folder.size() < 4000) {
+        folder += "/" + std::string(std::min<std::size_t>(200, 4000 - folder.size()), 'd');
+        fs::create_directory(folder);
+    }
+    const std::string longest = folder + "/" + std::string(4094 - folder.size() - 1, 't');
+    writeFile(longest, "old");
+    EXPECT_EQ(runConversion(source, longest, startupSettings()).result, Result::Done);
+    EXPECT_EQ(readFile(longest), kListingOfMZ);
 }
 
 // The listing is a new file: other hard links to the old one keep what it held.
