@@ -151,6 +151,11 @@ DescriptorSink::DescriptorSink(int fd, const CancelFlag* cancel) : fd_(fd), canc
 std::error_code DescriptorSink::write(std::span<const char> bytes)
 {
     while (!bytes.empty()) {
+        // A blocking write that a signal interrupted, or that wrote part, looks again: the
+        // signal may be the cancel.
+        if (const std::error_code error = cancelled(cancel_)) {
+            return error;
+        }
         const ssize_t count = isSocket_ ? ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT)
                                         : ::write(fd_, bytes.data(), bytes.size());
         if (count > 0) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <random>
 #include <sys/stat.h>
 #include <thread>
@@ -21,6 +22,9 @@ constexpr auto kReaderWait = std::chrono::milliseconds(50);
 // Leaves room for the temporary name's additions within the usual 255-byte name limit.
 constexpr std::size_t kMaxBaseNameInTemporary = 200;
 constexpr mode_t kPermissionBits = 0777;
+// The device /dev/ptmx and /dev/pts/ptmx are: each opening makes a new pseudo-terminal.
+constexpr unsigned kPseudoTerminalMajor = 5;
+constexpr unsigned kPseudoTerminalMultiplexorMinor = 2;
 // A new target: the umask decides, as for any file the user creates.
 constexpr mode_t kNewFileMode = 0666;
 
@@ -284,9 +288,12 @@ TargetFile TargetFile::standardOutput()
     // of a pipeline, so its flags are never changed. A pipe or terminal is opened afresh
     // through /proc instead, for a description of our own that may be non-blocking; a socket
     // is written with send(MSG_DONTWAIT). Anything else is written as it is, blocking.
+    // Not the master side of a pseudo-terminal, whose every opening makes a new terminal.
     struct stat status {};
     if (::fstat(STDOUT_FILENO, &status) == 0 &&
-        (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
+        (S_ISFIFO(status.st_mode) ||
+         (S_ISCHR(status.st_mode) && ::isatty(STDOUT_FILENO) &&
+          status.st_rdev != makedev(kPseudoTerminalMajor, kPseudoTerminalMultiplexorMinor)))) {
         FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                            FileDescriptor::Ownership::Owned);
         if (own.isOpen()) {

@@ -6,9 +6,11 @@
 #include "conversion/same_file.h"
 #include "stalled_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/socket.h>
+#include <termios.h>
 
 namespace octavel {
 namespace {
@@ -105,18 +107,28 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         OutputKind kind;
         int signal;
         const char* targetName; // for the FIFO, its path
+        // Another user's pipe, which octavel-cli cannot open afresh: it blocks in the write
+        // until the signal interrupts it.
+        bool asNobody;
     } cases[] = {
-        {OutputKind::Pipe, SIGINT, "-"},          {OutputKind::Pipe, SIGTERM, "/dev/stdout"},
-        {OutputKind::Socket, SIGTERM, "-"},       {OutputKind::Terminal, SIGHUP, "-"},
-        {OutputKind::NamedFifo, SIGINT, nullptr},
+        {OutputKind::Pipe, SIGINT, "-", false},
+        {OutputKind::Pipe, SIGTERM, "/dev/stdout", false},
+        {OutputKind::Socket, SIGTERM, "-", false},
+        {OutputKind::Terminal, SIGHUP, "-", false},
+        {OutputKind::NamedFifo, SIGINT, nullptr, false},
+        {OutputKind::Pipe, SIGTERM, "-", true},
     };
     for (const auto& run : cases) {
-        SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal));
+        SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal) +
+                     (run.asNobody ? ", another user's" : ""));
+        if (run.asNobody && ::geteuid() != 0) {
+            continue;
+        }
         const testing::TemporaryDirectory directory;
         const StalledOutput output(run.kind, directory);
         ASSERT_TRUE(output.isReady());
         testing::CliProcess cli({"/dev/zero", run.targetName ? run.targetName : output.fifoPath()},
-                                directory, {.output = output.writeEnd()});
+                                directory, {.output = output.writeEnd(), .asNobody = run.asNobody});
         output.waitUntilFull();
         ::kill(cli.pid(), run.signal);
         const testing::CliResult result = cli.wait();
@@ -125,6 +137,31 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }
+}
+
+// The master side of a pseudo-terminal as standard output is written itself: opened afresh,
+// it would be a new terminal that nobody reads.
+TEST(StalledOutput, WritesAPseudoTerminalMasterItself)
+{
+    const testing::TemporaryDirectory directory;
+    testing::writeFile(directory.file("source.bin"), "abc");
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+    const testing::CliResult result =
+        testing::runCli({directory.file("source.bin"), "-"}, directory, {.output = master});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::string received(64, '\0');
+    ::fcntl(slave, F_SETFL, O_NONBLOCK);
+    const ssize_t count = ::read(slave, received.data(), received.size());
+    received.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    EXPECT_EQ(received, "0x61,0x62,0x63\r\n");
+    ::close(master);
+    ::close(slave);
 }
 
 } // namespace

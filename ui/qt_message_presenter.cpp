@@ -12,6 +12,8 @@ void QtMessagePresenter::show(const QString& text, MessageKind kind)
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Information,
                     warning ? QStringLiteral(OCTAVEL_PROGRAM_NAME) : QString(), text,
                     QMessageBox::Ok, parent_);
+    // A file name is shown as it is, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -311,7 +311,8 @@ private slots:
         form.show();
         QStringList seen;
         const auto record = [&seen](QMessageBox* box) {
-            seen << box->text() << box->windowTitle() << QString::number(box->icon());
+            seen << box->text() << box->windowTitle() << QString::number(box->icon())
+                 << QString::number(box->textFormat());
             box->button(QMessageBox::Ok)->click();
         };
         whenModalShows<QMessageBox>(record);
@@ -320,9 +321,19 @@ private slots:
         form.findChild<QLineEdit*>("Save")->setText(fileIn(directory, "target.txt"));
         whenModalShows<QMessageBox>(record);
         QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        QCOMPARE(seen, QStringList({"Keine Quell Datei angegeben", "Octavel",
-                                    QString::number(QMessageBox::Warning), "Fertig!", "",
-                                    QString::number(QMessageBox::Information)}));
+        // A name in a message is text, never markup: "<h1>…" shows as typed.
+        form.findChild<QLineEdit*>("Load")->setText(fileIn(directory, "<h1>x</h1>"));
+        whenModalShows<QMessageBox>(record);
+        QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        const QString plain = QString::number(Qt::PlainText);
+        QCOMPARE(seen,
+                 QStringList({"Keine Quell Datei angegeben", "Octavel",
+                              QString::number(QMessageBox::Warning), plain, "Fertig!", "",
+                              QString::number(QMessageBox::Information), plain,
+                              QString::fromStdString(messages::sourceNotOpened(
+                                  directory.file("<h1>x</h1>"),
+                                  std::make_error_code(std::errc::no_such_file_or_directory))),
+                              "Octavel", QString::number(QMessageBox::Warning), plain}));
     }
 
     // The all-files filter shows as the program words it, but lets every file through.
