@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "conversion/conversion_run.h"
 #include "conversion/messages.h"
+#include "output_room.h"
 #include "program_info.h"
 #include "progress_line.h"
 #include "terminal_text.h"
@@ -23,6 +24,7 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitSignalBase = 128;
+constexpr int kCancelMessageWaitMilliseconds = 200;
 
 octavel::CancelFlag cancelRequest;
 volatile std::sig_atomic_t cancellingSignal = 0;
@@ -109,7 +111,10 @@ int convert(const octavel::cli::ConvertCommand& command)
     case octavel::ConversionOutcome::Result::Done:
         return kExitDone;
     case octavel::ConversionOutcome::Result::Cancelled:
-        printError(outcome.message);
+        // Standard error may be the stalled output itself; the cancel is not held for it.
+        if (octavel::cli::takesTextWithin(stderr, kCancelMessageWaitMilliseconds)) {
+            printError(outcome.message);
+        }
         return endBySignal(cancellingSignal);
     case octavel::ConversionOutcome::Result::Refused:
     case octavel::ConversionOutcome::Result::Failed:

@@ -1,10 +1,13 @@
 #include "progress_line.h"
 
+#include "output_room.h"
+
 namespace octavel::cli {
 
 namespace {
 
 constexpr auto kQuietStart = std::chrono::seconds(1);
+constexpr int kWipeWaitMilliseconds = 100;
 constexpr double kMebibyte = 1024.0 * 1024.0;
 
 } // namespace
@@ -13,7 +16,7 @@ ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}
 
 ProgressLine::~ProgressLine()
 {
-    if (shown_) {
+    if (shown_ && takesTextWithin(terminal_, kWipeWaitMilliseconds)) {
         std::fputs("\r\033[K", terminal_);
     }
 }
@@ -21,7 +24,8 @@ ProgressLine::~ProgressLine()
 void ProgressLine::update(std::uint64_t bytesDone, std::uint64_t bytesExpected)
 {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-    if (elapsed < kQuietStart) {
+    // A terminal that takes nothing now misses this update, not the run's time.
+    if (elapsed < kQuietStart || !takesTextWithin(terminal_, 0)) {
         return;
     }
     shown_ = true;

@@ -7,7 +7,8 @@
 namespace octavel::cli {
 
 // A one-line progress report on a terminal, shown only once a run has taken a second, and
-// wiped when the run ends so that nothing of it stays behind.
+// wiped when the run ends so that nothing of it stays behind. A stopped terminal never holds
+// the run: updates it cannot take are left out.
 class ProgressLine {
 public:
     explicit ProgressLine(std::FILE* terminal);

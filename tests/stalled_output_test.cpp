@@ -110,13 +110,16 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         // Another user's pipe, which octavel-cli cannot open afresh: it blocks in the write
         // until the signal interrupts it.
         bool asNobody;
+        bool errorToo; // standard error is the stalled output as well
     } cases[] = {
-        {OutputKind::Pipe, SIGINT, "-", false},
-        {OutputKind::Pipe, SIGTERM, "/dev/stdout", false},
-        {OutputKind::Socket, SIGTERM, "-", false},
-        {OutputKind::Terminal, SIGHUP, "-", false},
-        {OutputKind::NamedFifo, SIGINT, nullptr, false},
-        {OutputKind::Pipe, SIGTERM, "-", true},
+        {OutputKind::Pipe, SIGINT, "-", false, false},
+        {OutputKind::Pipe, SIGTERM, "/dev/stdout", false, false},
+        {OutputKind::Socket, SIGTERM, "-", false, false},
+        {OutputKind::Terminal, SIGHUP, "-", false, false},
+        {OutputKind::NamedFifo, SIGINT, nullptr, false, false},
+        {OutputKind::Pipe, SIGTERM, "-", true, false},
+        {OutputKind::Pipe, SIGTERM, "-", false, true},
+        {OutputKind::Terminal, SIGINT, "-", false, true},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal) +
@@ -128,13 +131,17 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         const StalledOutput output(run.kind, directory);
         ASSERT_TRUE(output.isReady());
         testing::CliProcess cli({"/dev/zero", run.targetName ? run.targetName : output.fifoPath()},
-                                directory, {.output = output.writeEnd(), .asNobody = run.asNobody});
+                                directory,
+                                {.output = output.writeEnd(),
+                                 .error = run.errorToo ? output.writeEnd() : -1,
+                                 .asNobody = run.asNobody});
         output.waitUntilFull();
         ::kill(cli.pid(), run.signal);
         const testing::CliResult result = cli.wait();
         EXPECT_EQ(result.exitCode, 128 + run.signal);
         EXPECT_TRUE(result.endedBySignal);
-        EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+        EXPECT_EQ(result.err,
+                  run.errorToo ? "" : "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }
 }
