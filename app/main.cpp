@@ -1,4 +1,5 @@
 #include "program_info.h"
+#include "ui/close_on_signals.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -21,7 +22,15 @@ int main(int argc, char* argv[])
         icon.addFile(QStringLiteral(":/icons/octavel-%1.png").arg(size));
     }
     QApplication::setWindowIcon(icon);
+    octavel::ui::CloseOnSignals closer;
     octavel::ui::Form1 window;
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Asked to end by a signal, the program ends by it, now that nothing is left behind, so
+    // that whoever sent it sees it.
+    if (const int signal = closer.signal(); signal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "conversion/messages.h"
 #include "fake_services.h"
 #include "modal_helper.h"
+#include "ui/close_on_signals.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
 
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <csignal>
 #include <sys/resource.h>
 
 using namespace octavel;
@@ -455,6 +457,21 @@ private slots:
         window.click("Command1");
         QVERIFY(!window.form->isVisible());
         QVERIFY(window.messages->shown.empty());
+        run.expectTheOldTargetAlone();
+    }
+
+    // Asked to end by a signal, as at a logout, the program closes its windows as their close
+    // boxes would: the run going on is cancelled and leaves the old target alone.
+    void closesOnASignalAndCancelsTheRun()
+    {
+        SlowRun run;
+        Window& window = run.window;
+        const ui::CloseOnSignals closer;
+        whenModalShows<QProgressDialog>([](QProgressDialog*) { std::raise(SIGTERM); });
+        window.click("Command1");
+        QVERIFY(!window.form->isVisible());
+        QVERIFY(window.messages->shown.empty());
+        QCOMPARE(closer.signal(), SIGTERM);
         run.expectTheOldTargetAlone();
     }
 };
