@@ -70,7 +70,13 @@ inline pid_t startChild(const std::function<int()>& body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::_exit(body());
+        // The child never runs the rest of the test suite, whatever `body` does.
+        int status = 125;
+        try {
+            status = body();
+        } catch (...) {
+        }
+        ::_exit(status);
     }
     return child;
 }

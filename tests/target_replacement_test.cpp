@@ -246,9 +246,11 @@ TEST(TargetReplacement, LeavesNothingBehindAfterAnyDeath)
             runConversion(source.path(), target, startupSettings());
             return 0;
         });
-        ASSERT_TRUE(testing::waitUntilWriting(child, directory));
-        ::kill(child, signal);
-        EXPECT_EQ(testing::waitForChild(child), 128 + signal);
+        const bool writing = testing::waitUntilWriting(child, directory);
+        ::kill(child, writing ? signal : SIGKILL);
+        const int status = testing::waitForChild(child);
+        ASSERT_TRUE(writing) << "the run never began to write";
+        EXPECT_EQ(status, 128 + signal);
         EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
     }
