@@ -50,8 +50,9 @@ void showProgress(QProgressDialog& dialog, const SharedProgress& progress)
                             .arg(mebibytes(done), mebibytes(expected)));
 }
 
-// Should showing the progress fail for want of memory, the run is cancelled and waited for
-// before its thread and what it shares with it go away.
+// Should making the progress dialog, its timer or its texts run out of memory, the run is
+// cancelled and waited for before its thread and what it shares with it go away. Nothing may
+// be thrown through Qt's event loops themselves.
 class CancelAndJoin {
 public:
     CancelAndJoin(CancelFlag& cancel, std::thread& worker) : cancel_(cancel), worker_(worker) {}
