@@ -45,7 +45,7 @@ void cancelOnSignals()
 {
     struct sigaction action {};
     action.sa_handler = requestCancel;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};

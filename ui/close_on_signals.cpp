@@ -37,7 +37,7 @@ CloseOnSignals::CloseOnSignals()
     action.sa_handler = passOnSignal;
     sigemptyset(&action.sa_mask);
     // A second signal ends the program at once, should closing take too long.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         if (sigaction(kSignals[i], nullptr, &replaced[i]) != 0 ||
             replaced[i].sa_handler == SIG_IGN) {
