@@ -5,6 +5,7 @@
 #include "cli_runner.h"
 #include "conversion/conversion_run.h"
 #include "conversion/messages.h"
+#include "old_target_fixture.h"
 #include "reference_listing.h"
 
 #include <fstream>
@@ -36,7 +37,7 @@ rlim_t addressSpaceInUse()
     return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
 }
 
-class Limits : public ::testing::Test {
+class Limits : public testing::OldTargetTest {
 protected:
     void SetUp() override
     {
@@ -46,15 +47,6 @@ protected:
         ::chmod(source.c_str(), 0644);
         ::chmod(target.c_str(), 0666);
     }
-    void expectTheOldTargetAlone() const
-    {
-        EXPECT_EQ(readFile(target), "old");
-        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
-    }
-
-    testing::TemporaryDirectory directory;
-    std::string source = directory.file("source.bin");
-    std::string target = directory.file("target.txt");
 };
 
 TEST_F(Limits, FailTheRunInTheCore)

@@ -3,6 +3,7 @@
 #include "cli_runner.h"
 #include "conversion/conversion_run.h"
 #include "conversion/messages.h"
+#include "old_target_fixture.h"
 #include "reference_listing.h"
 
 #include <fcntl.h>
@@ -18,18 +19,7 @@ namespace fs = std::filesystem;
 using testing::readFile;
 using testing::writeFile;
 
-class SourceChange : public ::testing::Test {
-protected:
-    void expectTheOldTargetAlone() const
-    {
-        EXPECT_EQ(readFile(target), "old");
-        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
-    }
-
-    testing::TemporaryDirectory directory;
-    std::string source = directory.file("source.bin");
-    std::string target = directory.file("target.txt");
-};
+using SourceChange = testing::OldTargetTest;
 
 TEST_F(SourceChange, FailsTheRunAndKeepsTheTarget)
 {
