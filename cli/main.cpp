@@ -10,6 +10,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -55,6 +56,24 @@ void cancelOnSignals()
         sigaction(signal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// Whether the locale of messages, as the environment names it, is one with words of its own:
+// C, POSIX and C.UTF-8 have the system's own English words, with or without loading them,
+// unless LANGUAGE asks for others.
+bool messagesHaveALanguage()
+{
+    if (const char* language = std::getenv("LANGUAGE"); language != nullptr && *language != '\0') {
+        return true;
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            const std::string_view name(value);
+            return name != "C" && name != "POSIX" && !name.starts_with("C.");
+        }
+    }
+    return false;
 }
 
 // Ends the process by the signal that cancelled the run, now that the target is as it was,
@@ -158,10 +177,12 @@ int run(const octavel::cli::Command& command)
 int main(int argc, char** argv)
 {
     // The system's reasons (strerror) in the user's language and its characters, where it is
-    // installed. Only these two parts of the locale: loading all of it costs a short run a
-    // tenth of its time.
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    // installed. Only these two parts of the locale, and only for a language of its own:
+    // loading a locale costs a short run a tenth of its time.
+    if (messagesHaveALanguage()) {
+        std::setlocale(LC_CTYPE, "");
+        std::setlocale(LC_MESSAGES, "");
+    }
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
         return run(octavel::cli::parseCommandLine(arguments));
