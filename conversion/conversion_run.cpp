@@ -79,7 +79,10 @@ ConversionOutcome convert(const ConversionRequest& request, const RunControl& co
 
     DescriptorSource reader(source.file->get(), control.cancel);
     RangeSource range(reader, request.range);
-    DescriptorSink writer(target.file->descriptor(), control.cancel);
+    DescriptorSink writer(target.file->descriptor(), control.cancel,
+                          target.file->replacesAFile()
+                              ? DescriptorSink::Writeback::AtOnce
+                              : DescriptorSink::Writeback::WhenTheSystemChooses);
     const ListingWriteResult written = writeListing(range, writer, request.format, control);
     switch (written.failure) {
     case ListingWriteResult::Failure::Cancelled:

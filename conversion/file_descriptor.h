@@ -63,7 +63,13 @@ private:
 // reads. A blocking descriptor that is not a socket blocks in write, beyond a cancel.
 class DescriptorSink final : public ByteSink {
 public:
-    explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr);
+    // When the disk is to write what the sink is given: as the system sees fit, or at once,
+    // for a new file that is synced before it replaces another, so that the final sync waits
+    // for little and the disk's writing overlaps the formatting.
+    enum class Writeback { WhenTheSystemChooses, AtOnce };
+
+    explicit DescriptorSink(int fd, const CancelFlag* cancel = nullptr,
+                            Writeback writeback = Writeback::WhenTheSystemChooses);
     std::error_code write(std::span<const char> bytes) override;
     // A pipe takes pieces that fit in it best.
     [[nodiscard]] std::size_t preferredWriteSize() const override { return preferredWriteSize_; }
@@ -71,6 +77,8 @@ public:
 private:
     int fd_;
     const CancelFlag* cancel_;
+    Writeback writeback_;
+    off_t written_ = 0; // where the next write lands, in a file written from its start
     // A socket is written with send(MSG_DONTWAIT), which waits for nothing without a change to
     // the flags of an open file description that other processes may share.
     bool isSocket_ = false;

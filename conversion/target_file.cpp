@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -163,7 +163,7 @@ TargetFile::TargetFile(FileDescriptor fd, FileDescriptor folder, std::string bas
 TargetFile::TargetFile(TargetFile&& other) noexcept
     : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)),
       baseName_(std::exchange(other.baseName_, {})),
-      temporaryName_(std::exchange(other.temporaryName_, {}))
+      temporaryName_(std::exchange(other.temporaryName_, {})), replacesAFile_(other.replacesAFile_)
 {
 }
 
@@ -271,6 +271,7 @@ Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string base
     }
     TargetFile target(std::move(file), std::move(folder), std::move(baseName),
                       std::move(temporaryName));
+    target.replacesAFile_ = existing != nullptr;
     if (existing) {
         const std::string existingPath =
             "/proc/self/fd/" + std::to_string(target.folder_.get()) + "/" + target.baseName_;

@@ -31,6 +31,8 @@ public:
 
     // Where the listing is written.
     [[nodiscard]] int descriptor() const { return fd_.get(); }
+    // Whether the listing is to replace an existing file, and so is synced before.
+    [[nodiscard]] bool replacesAFile() const { return replacesAFile_; }
 
     // Makes the written listing the target, on the disk before it replaces an existing file.
     // Fails when the last writes, the naming or the rename fail, and then nothing has changed.
@@ -53,6 +55,7 @@ private:
     FileDescriptor folder_;
     std::string baseName_;      // the target's name in the folder; empty when written in place
     std::string temporaryName_; // the new file's name until the rename; empty while it has none
+    bool replacesAFile_ = false;
 };
 
 // Why a name cannot be a target, where the system has no reason of its own.
