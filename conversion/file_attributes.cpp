@@ -13,8 +13,6 @@ namespace octavel {
 
 namespace {
 
-// Only these are carried over: a listing never becomes setuid, setgid or sticky.
-constexpr mode_t kPermissionBits = 0777;
 constexpr const char* kAccessListName = "system.posix_acl_access";
 
 // The access list as the system stores it: a version, then entries of a tag, permissions and
@@ -63,6 +61,11 @@ bool fileSystemHasNoModes(int error)
 
 } // namespace
 
+mode_t carriedPermissions(const struct stat& existing)
+{
+    return existing.st_mode & 0777;
+}
+
 std::error_code takeOverAttributes(int fd, const struct stat& existing,
                                    const std::string& existingPath)
 {
@@ -74,7 +77,7 @@ std::error_code takeOverAttributes(int fd, const struct stat& existing,
         }
     }
     const std::vector<char> accessList = accessListOf(existingPath);
-    const mode_t bits = groupBitsOf(accessList, existing.st_mode & kPermissionBits);
+    const mode_t bits = groupBitsOf(accessList, carriedPermissions(existing));
     // A file system without modes (FAT) gives every file the same: nothing to take over.
     if (::fchmod(fd, bits) != 0 && !fileSystemHasNoModes(errno)) {
         return lastSystemError();

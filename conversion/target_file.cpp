@@ -21,7 +21,6 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr auto kReaderWait = std::chrono::milliseconds(50);
 // Leaves room for the temporary name's additions within the usual 255-byte name limit.
 constexpr std::size_t kMaxBaseNameInTemporary = 200;
-constexpr mode_t kPermissionBits = 0777;
 // The device /dev/ptmx and /dev/pts/ptmx are: each opening makes a new pseudo-terminal.
 constexpr unsigned kPseudoTerminalMajor = 5;
 constexpr unsigned kPseudoTerminalMultiplexorMinor = 2;
@@ -245,7 +244,7 @@ Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string base
 {
     // Never wider than the final mode, even for a moment; the umask may narrow it until the
     // mode is set below.
-    const mode_t mode = existing ? existing->st_mode & kPermissionBits : kNewFileMode;
+    const mode_t mode = existing ? carriedPermissions(*existing) : kNewFileMode;
     // Without /proc, only a process that may read any file can name a file that has none;
     // found out only at the end, that would throw the whole listing away.
     FileDescriptor file;
