@@ -25,6 +25,9 @@ struct Reading {
     std::optional<std::string> declarationName;
     CArrayDeclaration declaration;
     std::optional<std::string_view> declarationOption; // the first of its options given
+    bool reverse = false;
+    bool lenient = false;
+    std::optional<std::string_view> rangeOption; // the first of --offset and --length given
 };
 
 using Problem = std::optional<std::string>;
@@ -80,6 +83,7 @@ Problem setLineEnd(Reading& reading, std::string_view, std::string_view text)
 template <std::uint64_t SourceRange::*Bound>
 Problem setRangeBound(Reading& reading, std::string_view name, std::string_view text)
 {
+    reading.rangeOption = reading.rangeOption.value_or(name);
     return parseByteCount(name, text, reading.convert.request.range.*Bound);
 }
 
@@ -122,10 +126,24 @@ constexpr DeclarationFlag kDeclarationFlags[] = {
     {"--nul", &CArrayDeclaration::appendNul},
 };
 
-// The array's name: the one given, or one made of SOURCE's file name.
+struct ReadingFlag {
+    std::string_view name;
+    bool Reading::*field;
+};
+
+constexpr ReadingFlag kReadingFlags[] = {
+    {"--reverse", &Reading::reverse},
+    {"--lenient", &Reading::lenient},
+};
+
+// The array's name: the one given, or one made of the name of the file that holds the bytes:
+// SOURCE, or TARGET when a listing is read back. Lenient reading needs none, since it skips the
+// declaration whatever it says.
 Problem nameDeclaration(Reading& reading)
 {
-    const std::string& sourceName = reading.convert.request.sourceName;
+    const std::string& sourceName =
+        reading.reverse ? reading.convert.request.targetName : reading.convert.request.sourceName;
+    const std::string_view which = reading.reverse ? "TARGET" : "SOURCE";
     if (reading.declarationName) {
         if (!isUsableArrayName(*reading.declarationName)) {
             return quoted(*reading.declarationName) + " is not a C identifier a program can use";
@@ -133,9 +151,13 @@ Problem nameDeclaration(Reading& reading)
         reading.declaration.name = *reading.declarationName;
         return std::nullopt;
     }
+    if (reading.lenient) {
+        return std::nullopt;
+    }
     if (sourceName == "-") {
-        return std::string("'--c-array' needs a name when SOURCE is standard input: "
-                           "--c-array=NAME");
+        return "'--c-array' needs a name when " + std::string(which) +
+               (reading.reverse ? " is standard output" : " is standard input") +
+               ": --c-array=NAME";
     }
     reading.declaration.name = arrayNameFromFileName(sourceName);
     if (!isUsableArrayName(reading.declaration.name)) {
@@ -191,6 +213,16 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             }
             continue;
         }
+        const auto* readingFlag =
+            std::find_if(std::begin(kReadingFlags), std::end(kReadingFlags),
+                         [&](const ReadingFlag& f) { return f.name == name; });
+        if (readingFlag != std::end(kReadingFlags)) {
+            if (value) {
+                return UsageError{"option " + quoted(name) + " takes no value"};
+            }
+            reading.*readingFlag->field = true;
+            continue;
+        }
         const auto* flag = std::find_if(std::begin(kDeclarationFlags), std::end(kDeclarationFlags),
                                         [&](const DeclarationFlag& f) { return f.name == name; });
         if (flag != std::end(kDeclarationFlags)) {
@@ -225,6 +257,17 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     }
     reading.convert.request.sourceName = std::string(names[0]);
     reading.convert.request.targetName = std::string(names[1]);
+    if (reading.lenient && !reading.reverse) {
+        return UsageError{"option '--lenient' needs --reverse"};
+    }
+    if (reading.reverse) {
+        if (reading.rangeOption) {
+            return UsageError{"option " + quoted(*reading.rangeOption) +
+                              " makes no sense with --reverse: a listing is read whole"};
+        }
+        reading.convert.reverse =
+            reading.lenient ? ListingReading::Lenient : ListingReading::Strict;
+    }
     if (!reading.declares) {
         if (reading.declarationOption) {
             return UsageError{"option " + quoted(*reading.declarationOption) + " needs --c-array"};
@@ -241,11 +284,13 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
 std::string helpText()
 {
     return R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
+  or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING TARGET
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte as
 two uppercase hex digits behind a value prefix, comma separated, CR LF line ends
-by default.
-SOURCE - reads standard input, TARGET - writes standard output. An existing TARGET
-is replaced only once the whole listing has been written.
+by default. With --reverse, write the bytes that LISTING holds into TARGET.
+SOURCE or LISTING - reads standard input, TARGET - writes standard output. An
+existing TARGET is replaced only once the whole listing or all bytes have been
+written.
 
 The listing:
   --bytes-per-line N   values on each line: 8, 16 or 32 (default 16)
@@ -271,6 +316,20 @@ A C and C++ declaration around the listing:
                        to 4096; needs C11 or C++11 (alignas), left out in C99
   --nul                one 0 byte after the bytes, not counted in NAME_len
 An empty SOURCE gives an array of one 0 byte and NAME_len 0.
+
+Reading a listing back:
+  --reverse            LISTING must be exactly what octavel-cli writes with the
+                       same options (--offset and --length aside); anything else
+                       is refused, naming its line and column (bytes from 1)
+  --lenient            also read what other tools or people wrote: blanks and
+                       tabs around values, digits and value prefix in either
+                       case, LF or CR LF, any number of values on a line,
+                       values separated by "," or the line suffix, the line
+                       prefix where it stands; with --c-array, everything up to
+                       the first "{" and from the "}" on is skipped
+With --reverse --c-array, NAME defaults to TARGET's file name made an
+identifier, and NAME_len must be the count of the bytes; with --nul, the
+last value must be the 0 that is not written back.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)
   -h, --help           show this help and exit

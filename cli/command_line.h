@@ -2,6 +2,7 @@
 
 #include "conversion/conversion_run.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace octavel::cli {
 struct ConvertCommand {
     ConversionRequest request;
     bool quiet = false; // no progress line even on a terminal
+    // Set when the request's source is a listing to be read back into its bytes.
+    std::optional<ListingReading> reverse;
 };
 struct HelpCommand {};
 struct VersionCommand {};

@@ -124,7 +124,12 @@ int convert(const octavel::cli::ConvertCommand& command)
             progressLine->update(done, expected);
         };
     }
-    const octavel::ConversionOutcome outcome = octavel::runConversion(command.request, control);
+    const octavel::ConversionRequest& request = command.request;
+    const octavel::ConversionOutcome outcome =
+        command.reverse ? octavel::runReverse({request.sourceName, request.targetName,
+                                               request.format, *command.reverse, request.dashName},
+                                              control)
+                        : octavel::runConversion(request, control);
     progressLine.reset();
     switch (outcome.result) {
     case octavel::ConversionOutcome::Result::Done:

@@ -2,113 +2,73 @@
 
 #include "listing_writer.h"
 #include "messages.h"
-#include "resource_shortage.h"
-#include "same_file.h"
-#include "source_change.h"
-#include "source_file.h"
-#include "target_file.h"
-
-#include <unistd.h>
+#include "run_frame.h"
 
 namespace octavel {
 
 namespace {
 
-using Result = ConversionOutcome::Result;
-
-ConversionOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
+RunBodyResult::Failure bodyFailure(ListingWriteResult::Failure failure)
 {
-    return {result, std::string(message), bytesListed};
-}
-
-bool isStandardStream(const std::string& name, DashName dashName)
-{
-    return dashName == DashName::MeansStandardStream && name == "-";
-}
-
-std::optional<FileIdentity> identity(const std::string& name, DashName dashName, int streamFd)
-{
-    return isStandardStream(name, dashName) ? identityOfDescriptor(streamFd) : identityOfName(name);
-}
-
-bool namesSameFile(const std::string& sourceName, const std::string& targetName, DashName dashName)
-{
-    if (sourceName == targetName && !isStandardStream(sourceName, dashName)) {
-        return true;
-    }
-    return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
-                                identity(targetName, dashName, STDOUT_FILENO));
-}
-
-ConversionOutcome convert(const ConversionRequest& request, const RunControl& control)
-{
-    const std::string& sourceName = request.sourceName;
-    const std::string& targetName = request.targetName;
-    const DashName dashName = request.dashName;
-    if (sourceName.empty()) {
-        return outcome(Result::Refused, messages::kNoSource);
-    }
-    if (targetName.empty()) {
-        return outcome(Result::Refused, messages::kNoTarget);
-    }
-    if (namesSameFile(sourceName, targetName, dashName)) {
-        return outcome(Result::Refused, messages::kSameFile);
-    }
-
-    // The source is opened first, so that a missing source never creates a target.
-    Opened<FileDescriptor> source =
-        isStandardStream(sourceName, dashName)
-            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
-                                                    FileDescriptor::Ownership::Borrowed),
-                                     {}}
-            : openSourceFile(sourceName);
-    if (!source.file) {
-        return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));
-    }
-    // From the moment it is open: a change before the first read counts too.
-    const SourceChangeWatch sourceChange(source.file->get());
-    Opened<TargetFile> target = isStandardStream(targetName, dashName)
-                                    ? Opened<TargetFile>{TargetFile::standardOutput(), {}}
-                                    : TargetFile::open(targetName, control.cancel);
-    if (!target.file) {
-        if (control.cancel && control.cancel->isRequested()) {
-            return outcome(Result::Cancelled, messages::kCancelled);
-        }
-        return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
-    }
-
-    DescriptorSource reader(source.file->get(), control.cancel);
-    RangeSource range(reader, request.range);
-    DescriptorSink writer(target.file->descriptor(), control.cancel,
-                          target.file->replacesAFile()
-                              ? DescriptorSink::Writeback::AtOnce
-                              : DescriptorSink::Writeback::WhenTheSystemChooses);
-    const ListingWriteResult written = writeListing(range, writer, request.format, control);
-    switch (written.failure) {
-    case ListingWriteResult::Failure::Cancelled:
-        return outcome(Result::Cancelled, messages::kCancelled);
+    switch (failure) {
     case ListingWriteResult::Failure::Read:
-        return outcome(Result::Failed, messages::sourceNotRead(sourceName, written.error));
+        return RunBodyResult::Failure::Read;
     case ListingWriteResult::Failure::Write:
-        return outcome(Result::Failed, messages::targetNotWritten(targetName, written.error));
+        return RunBodyResult::Failure::Write;
+    case ListingWriteResult::Failure::Cancelled:
+        return RunBodyResult::Failure::Cancelled;
     case ListingWriteResult::Failure::None:
         break;
     }
-    if (sourceChange.sawChange()) {
-        return outcome(Result::Failed, messages::sourceChanged(sourceName));
+    return RunBodyResult::Failure::None;
+}
+
+RunBodyResult::Failure bodyFailure(ListingReadResult::Failure failure)
+{
+    switch (failure) {
+    case ListingReadResult::Failure::Read:
+        return RunBodyResult::Failure::Read;
+    case ListingReadResult::Failure::Write:
+        return RunBodyResult::Failure::Write;
+    case ListingReadResult::Failure::Cancelled:
+        return RunBodyResult::Failure::Cancelled;
+    case ListingReadResult::Failure::Fault:
+        return RunBodyResult::Failure::Content;
+    case ListingReadResult::Failure::None:
+        break;
     }
-    source.file->close();
-    if (const std::error_code error = target.file->commit()) {
-        return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
-    }
-    return outcome(Result::Done, messages::kDone, written.bytesListed);
+    return RunBodyResult::Failure::None;
 }
 
 } // namespace
 
 ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
-    return failWhenShortOfResources([&] { return convert(request, control); });
+    return runInFrame({request.sourceName, request.targetName, request.dashName}, control,
+                      [&](ByteSource& source, ByteSink& target) {
+                          RangeSource range(source, request.range);
+                          const ListingWriteResult written =
+                              writeListing(range, target, request.format, control);
+                          return RunBodyResult{
+                              written.bytesListed, bodyFailure(written.failure), written.error, {}};
+                      });
+}
+
+ConversionOutcome runReverse(const ReverseRequest& request, const RunControl& control)
+{
+    return runInFrame(
+        {request.listingName, request.targetName, request.dashName}, control,
+        [&](ByteSource& listing, ByteSink& target) {
+            const ListingReadResult read =
+                readListing(listing, target, request.format, request.reading, control);
+            const ListingFault& fault = read.fault;
+            return RunBodyResult{read.bytesWritten, bodyFailure(read.failure), read.error,
+                                 read.failure == ListingReadResult::Failure::Fault
+                                     ? messages::listingFault(request.listingName, fault.line,
+                                                              fault.column, fault.expected,
+                                                              fault.found)
+                                     : std::string()};
+        });
 }
 
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing_format.h"
+#include "listing_reader.h"
 #include "listing_settings.h"
 #include "run_control.h"
 #include "source_range.h"
@@ -49,5 +50,20 @@ ConversionOutcome runConversion(const std::string& sourceName, const std::string
                                 const ListingSettings& settings,
                                 DashName dashName = DashName::IsFileName,
                                 const RunControl& control = {});
+
+// The way back, from a listing to its bytes. A request of its own, since a range of the source
+// means nothing here and the reading's strictness nothing for a listing.
+struct ReverseRequest {
+    std::string listingName;
+    std::string targetName;
+    ListingFormat format;
+    ListingReading reading = ListingReading::Strict;
+    DashName dashName = DashName::IsFileName;
+};
+
+// Checks the two names as runConversion() does, then writes the bytes that the listing holds
+// into the target, on the same terms: a listing that cannot be read back, like any other
+// failure, leaves an existing target as it was. The outcome counts the bytes written.
+ConversionOutcome runReverse(const ReverseRequest& request, const RunControl& control = {});
 
 } // namespace octavel

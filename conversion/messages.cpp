@@ -52,4 +52,55 @@ std::string standardOutputNotWritten(const std::error_code& reason)
     return "Standardausgabe kann nicht geschrieben werden: " + reason.message();
 }
 
+std::string expectedByteCount(std::uint64_t count)
+{
+    return "die Zahl der Bytes, " + std::to_string(count);
+}
+
+std::string shownCharacter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    std::string text(1, '"');
+    switch (c) {
+    case '\r':
+        text += "\\r";
+        break;
+    case '\n':
+        text += "\\n";
+        break;
+    case '\t':
+        text += "\\t";
+        break;
+    case '"':
+    case '\\':
+        text += '\\';
+        text += c;
+        break;
+    default:
+        if (byte < 0x20 || byte >= 0x7F) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    text += '"';
+    return text;
+}
+
+std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
+                         std::string_view expected, std::string_view found)
+{
+    std::string text = fileNamed("Listing", name, "");
+    text.pop_back();
+    text += ", Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
+    text += ": erwartet ";
+    text += expected;
+    text += ", gefunden ";
+    text += found;
+    return text;
+}
+
 } // namespace octavel::messages

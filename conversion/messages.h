@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,5 +24,19 @@ std::string sourceChanged(std::string_view name);
 std::string targetNotCreated(std::string_view name, const std::error_code& reason);
 std::string targetNotWritten(std::string_view name, const std::error_code& reason);
 std::string standardOutputNotWritten(const std::error_code& reason);
+
+// Where a listing that is read back goes wrong: what was expected there, and what was found.
+inline constexpr std::string_view kExpectedHexDigit = "eine Hex-Ziffer";
+inline constexpr std::string_view kExpectedValue = "einen Wert";
+inline constexpr std::string_view kExpectedListingEnd = "das Ende des Listings";
+inline constexpr std::string_view kExpectedSeparator = "\",\" oder ein Zeilenende";
+inline constexpr std::string_view kExpectedNul = "den Wert 00, den --nul anhängt";
+inline constexpr std::string_view kFoundListingEnd = "das Ende des Listings";
+inline constexpr std::string_view kOr = " oder ";
+std::string expectedByteCount(std::uint64_t count);
+// One character of a listing in quotes, a control or non-ASCII byte as an escape: "G", "\r".
+std::string shownCharacter(char c);
+std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
+                         std::string_view expected, std::string_view found);
 
 } // namespace octavel::messages

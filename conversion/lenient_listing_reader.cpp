@@ -1,0 +1,217 @@
+#include "listing_readers.h"
+#include "messages.h"
+
+#include <algorithm>
+#include <string>
+
+namespace octavel::detail {
+
+namespace {
+
+using Failure = ListingReadResult::Failure;
+
+constexpr std::uint8_t kNotADigit = 0xFF;
+
+std::uint8_t anyCaseDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint8_t>(c - '0');
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    return kNotADigit;
+}
+
+char lowercase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+class LenientReader {
+public:
+    LenientReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
+                  ListingFault& fault)
+        : input_(input), output_(output), linePrefix_(format.settings.ZeilenPrefix),
+          valuePrefix_(format.settings.WertePrefix), suffix_(format.settings.LastPrefix),
+          declaration_(format.declaration), fault_(fault)
+    {
+    }
+
+    Failure read()
+    {
+        if (declaration_) {
+            if (const Failure failure = skipPast('{'); failure != Failure::None) {
+                return failure;
+            }
+        }
+        skipLinePrefix();
+        for (;;) {
+            const std::size_t inView = input_.ensure(lookahead(suffix_, valuePrefix_));
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView == 0) {
+                return declaration_ ? fail(0, messages::shownCharacter('}')) : finish();
+            }
+            const char c = *input_.here();
+            if (isBlank(c)) {
+                input_.advance(1);
+            } else if (c == '\n' || (c == '\r' && inView > 1 && input_.here()[1] == '\n')) {
+                input_.advance(c == '\r' ? 2 : 1);
+                separated_ = true;
+                skipLinePrefix();
+            } else if (c == ',' || (!suffix_.empty() && startsWith(suffix_))) {
+                if (!afterValue_ || hadSeparator_) {
+                    return fail(0, messages::kExpectedValue);
+                }
+                hadSeparator_ = separated_ = true;
+                input_.advance(c == ',' ? 1 : suffix_.size());
+            } else if (declaration_ && c == '}') {
+                return finish();
+            } else if (const Failure failure = takeValue(); failure != Failure::None) {
+                return failure;
+            }
+        }
+    }
+
+private:
+    static std::size_t lookahead(const std::string& a, const std::string& b)
+    {
+        return std::max(a.size(), b.size()) + 2;
+    }
+
+    Failure fail(std::size_t offset, std::string_view expected)
+    {
+        fault_ = input_.faultAt(offset, expected);
+        return Failure::Fault;
+    }
+
+    [[nodiscard]] bool startsWith(const std::string& text) const
+    {
+        return input_.inView() >= text.size() &&
+               std::equal(text.begin(), text.end(), input_.here());
+    }
+    [[nodiscard]] bool startsWithAnyCase(const std::string& text) const
+    {
+        return input_.inView() >= text.size() &&
+               std::equal(text.begin(), text.end(), input_.here(),
+                          [](char a, char b) { return lowercase(a) == lowercase(b); });
+    }
+
+    // The line prefix where it stands at a line's start, before or after blanks.
+    void skipLinePrefix()
+    {
+        if (linePrefix_.empty()) {
+            return;
+        }
+        for (;;) {
+            input_.ensure(linePrefix_.size());
+            if (startsWith(linePrefix_)) {
+                input_.advance(linePrefix_.size());
+                return;
+            }
+            if (input_.inView() == 0 || !isBlank(*input_.here())) {
+                return;
+            }
+            input_.advance(1);
+        }
+    }
+
+    Failure skipPast(char wanted)
+    {
+        for (;;) {
+            const std::size_t inView = input_.ensure(1);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView == 0) {
+                return fail(0, messages::shownCharacter(wanted));
+            }
+            const char c = *input_.here();
+            input_.advance(1);
+            if (c == wanted) {
+                return Failure::None;
+            }
+        }
+    }
+
+    Failure takeValue()
+    {
+        if (afterValue_ && !separated_) {
+            return fail(0, messages::kExpectedSeparator);
+        }
+        if (!valuePrefix_.empty() && startsWithAnyCase(valuePrefix_)) {
+            input_.advance(valuePrefix_.size());
+            input_.ensure(2);
+        }
+        const char* text = input_.here();
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (i >= input_.inView() || anyCaseDigit(text[i]) == kNotADigit) {
+                return fail(i, messages::kExpectedHexDigit);
+            }
+        }
+        char* byte = output_.room(1);
+        if (byte == nullptr) {
+            return Failure::Write;
+        }
+        last_ = static_cast<std::uint8_t>(anyCaseDigit(text[0]) << 4 | anyCaseDigit(text[1]));
+        *byte = static_cast<char>(last_);
+        output_.grew(1);
+        ++values_;
+        input_.advance(2);
+        afterValue_ = true;
+        separated_ = hadSeparator_ = false;
+        return Failure::None;
+    }
+
+    // What follows the declaration's closing brace is its own business.
+    Failure finish()
+    {
+        if (declaration_ && declaration_->appendNul) {
+            if (values_ == 0 || last_ != 0) {
+                return fail(0, messages::kExpectedNul);
+            }
+            output_.dropLast();
+        }
+        return Failure::None;
+    }
+
+    ListingInput& input_;
+    ByteOutput& output_;
+    const std::string& linePrefix_;
+    const std::string& valuePrefix_;
+    const std::string& suffix_;
+    const std::optional<CArrayDeclaration>& declaration_;
+    ListingFault& fault_;
+    bool afterValue_ = false;
+    bool separated_ = false;    // by a separator or a line end since the last value
+    bool hadSeparator_ = false; // a separator since the last value
+    std::uint64_t values_ = 0;
+    std::uint8_t last_ = 0;
+};
+
+} // namespace
+
+std::size_t lenientLookahead(const ListingFormat& format)
+{
+    return std::max({format.settings.ZeilenPrefix.size(), format.settings.WertePrefix.size(),
+                     format.settings.LastPrefix.size()}) +
+           2;
+}
+
+ListingReadResult::Failure readLenient(ListingInput& input, ByteOutput& output,
+                                       const ListingFormat& format, ListingFault& fault)
+{
+    return LenientReader(input, output, format, fault).read();
+}
+
+} // namespace octavel::detail

@@ -1,0 +1,37 @@
+#include "listing_reader.h"
+
+#include "listing_input.h"
+#include "listing_readers.h"
+
+namespace octavel {
+
+ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const ListingFormat& format,
+                              ListingReading reading, const RunControl& control)
+{
+    const bool strict = reading == ListingReading::Strict;
+    ListingInput input(listing,
+                       strict ? detail::strictLookahead(format) : detail::lenientLookahead(format),
+                       control);
+    ByteOutput output(bytes);
+    ListingReadResult result;
+    result.failure = strict ? detail::readStrict(input, output, format, result.fault)
+                            : detail::readLenient(input, output, format, result.fault);
+    if (result.failure == ListingReadResult::Failure::None && output.finish()) {
+        result.failure = ListingReadResult::Failure::Write;
+    }
+    if (result.failure == ListingReadResult::Failure::Write) {
+        result.error = output.error();
+        if (control.cancel && control.cancel->isRequested()) {
+            result.failure = ListingReadResult::Failure::Cancelled;
+        }
+    } else if (result.failure != ListingReadResult::Failure::Fault) {
+        result.error = input.error();
+    }
+    if (result.failure == ListingReadResult::Failure::None) {
+        input.reportEnd();
+    }
+    result.bytesWritten = output.written();
+    return result;
+}
+
+} // namespace octavel

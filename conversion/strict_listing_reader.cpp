@@ -1,0 +1,342 @@
+#include "c_array_declaration.h"
+#include "line_decoder.h"
+#include "line_layout.h"
+#include "listing_readers.h"
+#include "messages.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string>
+#include <vector>
+
+namespace octavel::detail {
+
+namespace {
+
+using Failure = ListingReadResult::Failure;
+
+constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
+constexpr std::uint8_t kNotADigit = 0xFF;
+
+std::uint8_t uppercaseDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint8_t>(c - '0');
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return kNotADigit;
+}
+
+// How far one way of going on matched the text: all of it, or up to where it expected
+// something else.
+struct Attempt {
+    bool matched = false;
+    std::size_t reach = 0;
+    std::string expected;
+};
+
+// The texts of a strict listing, worked out once from its format.
+struct StrictTexts {
+    explicit StrictTexts(const ListingFormat& format) : layout(format.settings, format.lineEnd)
+    {
+        const std::string& valuePrefix = format.settings.WertePrefix;
+        firstValue = format.settings.ZeilenPrefix + valuePrefix;
+        nextValue = "," + valuePrefix;
+        nextLine = layout.lineBreak() + valuePrefix;
+        endHead = layout.lineEnd();
+        if (format.declaration) {
+            opening = cArrayOpening(*format.declaration, layout.lineEnd());
+            // The count is the one part of the closing text that varies.
+            const std::string closing = cArrayClosing(*format.declaration, layout.lineEnd(), 0);
+            const std::size_t count = closing.rfind("0ULL;");
+            endHead += closing.substr(0, count);
+            endTail = closing.substr(count + 1);
+        }
+        maxEnding = endHead.size() + (format.declaration ? kMaxCountDigits : 0) + endTail.size();
+
+        // A line as it follows a full one, from the line break on.
+        line = nextLine + "00";
+        digitPlaces = {nextLine.size(), nextLine.size() + 1};
+        for (std::size_t value = 1; value < layout.bytesPerLine(); ++value) {
+            line += nextValue;
+            digitPlaces.push_back(line.size());
+            digitPlaces.push_back(line.size() + 1);
+            line += "00";
+        }
+        lineNewlines = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\n'));
+        lastNewline = line.rfind('\n');
+    }
+
+    [[nodiscard]] std::size_t lookahead() const
+    {
+        return std::max({opening.size(), firstValue.size() + 2, line.size() + maxEnding + 1}) +
+               LineDecoder::kSlack;
+    }
+
+    LineLayout layout;
+    std::string opening;
+    std::string firstValue;
+    std::string nextValue;
+    std::string nextLine;
+    std::string endHead; // the final line end and the closing text up to the count
+    std::string endTail; // the closing text after the count
+    std::size_t maxEnding;
+    std::string line;
+    std::vector<std::size_t> digitPlaces;
+    std::size_t lineNewlines;
+    std::size_t lastNewline;
+};
+
+class StrictReader {
+public:
+    StrictReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
+                 ListingFault& fault)
+        : input_(input), output_(output), declaration_(format.declaration), texts_(format),
+          decoder_(texts_.line, texts_.digitPlaces), fault_(fault)
+    {
+    }
+
+    Failure read()
+    {
+        if (const Failure failure = matchOpening(); failure != Failure::None) {
+            return failure;
+        }
+        if (!declaration_ && input_.ensure(1) == 0) {
+            return input_.failure();
+        }
+        if (const Failure failure = takeValue(texts_.firstValue); failure != Failure::None) {
+            return failure;
+        }
+        column_ = 1;
+        for (;;) {
+            if (column_ == perLine()) {
+                if (const Failure failure = takeLines(); failure != Failure::None) {
+                    return failure;
+                }
+            }
+            const Attempt ending = tryEnding();
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (ending.matched) {
+                return endWith(ending);
+            }
+            const Failure failure =
+                takeValue(column_ == perLine() ? texts_.nextLine : texts_.nextValue, &ending);
+            if (failure != Failure::None) {
+                return failure;
+            }
+            column_ = column_ == perLine() ? 1 : column_ + 1;
+        }
+    }
+
+private:
+    [[nodiscard]] std::size_t perLine() const { return texts_.layout.bytesPerLine(); }
+
+    Failure fail(std::size_t offset, std::string_view expected)
+    {
+        fault_ = input_.faultAt(offset, expected);
+        return Failure::Fault;
+    }
+
+    Failure matchOpening()
+    {
+        const std::string& opening = texts_.opening;
+        const std::size_t inView = input_.ensure(opening.size());
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        for (std::size_t i = 0; i < opening.size(); ++i) {
+            if (i >= inView || input_.here()[i] != opening[i]) {
+                return fail(i, messages::shownCharacter(opening[i]));
+            }
+        }
+        input_.advance(opening.size());
+        return Failure::None;
+    }
+
+    // The fixed text in front of a value, then its two digits.
+    Attempt tryValue(const std::string& lead)
+    {
+        const std::size_t inView = input_.ensure(lead.size() + 2);
+        const char* text = input_.here();
+        for (std::size_t i = 0; i < lead.size(); ++i) {
+            if (i >= inView || text[i] != lead[i]) {
+                return {false, i, messages::shownCharacter(lead[i])};
+            }
+        }
+        for (std::size_t i = lead.size(); i < lead.size() + 2; ++i) {
+            if (i >= inView || uppercaseDigit(text[i]) == kNotADigit) {
+                return {false, i, std::string(messages::kExpectedHexDigit)};
+            }
+        }
+        return {true, lead.size() + 2, {}};
+    }
+
+    // Takes a value after `lead`; where there is none, the fault is the one of the two ways
+    // on that matched further, or both where they stopped at the same place.
+    Failure takeValue(const std::string& lead, const Attempt* ending = nullptr)
+    {
+        const Attempt value = tryValue(lead);
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        if (!value.matched) {
+            if (ending == nullptr || value.reach > ending->reach) {
+                return fail(value.reach, value.expected);
+            }
+            if (ending->reach > value.reach) {
+                return fail(ending->reach, ending->expected);
+            }
+            return fail(value.reach,
+                        value.expected + std::string(messages::kOr) + ending->expected);
+        }
+        char* byte = output_.room(1);
+        if (byte == nullptr) {
+            return Failure::Write;
+        }
+        const char* digits = input_.here() + lead.size();
+        last_ =
+            static_cast<std::uint8_t>(uppercaseDigit(digits[0]) << 4 | uppercaseDigit(digits[1]));
+        *byte = static_cast<char>(last_);
+        output_.grew(1);
+        ++values_;
+        input_.advance(lead.size() + 2);
+        return Failure::None;
+    }
+
+    // Whole lines as long as the listing cannot end within them.
+    Failure takeLines()
+    {
+        const std::size_t lineSize = decoder_.lineSize();
+        const std::size_t needed = lineSize + texts_.maxEnding + 1;
+        const std::size_t maxLines = ByteOutput::kMaxRoom / perLine();
+        for (;;) {
+            const std::size_t inView = input_.ensure(needed);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView < needed) {
+                return Failure::None;
+            }
+            const std::size_t lines =
+                std::min((inView - texts_.maxEnding - 1) / lineSize, maxLines);
+            auto* bytes = reinterpret_cast<std::uint8_t*>(output_.room(lines * perLine()));
+            if (bytes == nullptr) {
+                return Failure::Write;
+            }
+            const std::size_t decoded = decoder_.decode(input_.here(), lines, bytes);
+            if (decoded == 0) {
+                return Failure::None;
+            }
+            output_.grew(decoded * perLine());
+            values_ += decoded * perLine();
+            last_ = bytes[decoded * perLine() - 1];
+            for (std::size_t line = 0; line < decoded; ++line) {
+                input_.advanceKnown(lineSize, texts_.lineNewlines, texts_.lastNewline);
+            }
+            if (decoded < lines) {
+                return Failure::None;
+            }
+        }
+    }
+
+    // The final line end and the closing text, with nothing after them.
+    Attempt tryEnding()
+    {
+        const std::size_t inView = input_.ensure(texts_.maxEnding + 1);
+        const char* text = input_.here();
+        const std::string& head = texts_.endHead;
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if (i >= inView || text[i] != head[i]) {
+                return {false, i, messages::shownCharacter(head[i])};
+            }
+        }
+        std::size_t at = head.size();
+        if (declaration_) {
+            const std::size_t digits = std::min(inView - at, kMaxCountDigits);
+            const auto [end, error] = std::from_chars(text + at, text + at + digits, count_);
+            const auto countSize = static_cast<std::size_t>(end - (text + at));
+            const std::string found(text + at, countSize);
+            if (error != std::errc() || !countFits(found)) {
+                return {false, at, messages::expectedByteCount(expectedCount())};
+            }
+            countAt_ = at;
+            at += countSize;
+            const std::string& tail = texts_.endTail;
+            for (std::size_t i = 0; i < tail.size(); ++i, ++at) {
+                if (at >= inView || text[at] != tail[i]) {
+                    return {false, at, messages::shownCharacter(tail[i])};
+                }
+            }
+        }
+        if (at < inView) {
+            return {false, at, std::string(messages::kExpectedListingEnd)};
+        }
+        return {true, at, {}};
+    }
+
+    // NAME_len is the count of the bytes, written as the writer writes numbers; with --nul the
+    // last value is the 0 behind them, and a single 0 without it may stand for no bytes.
+    [[nodiscard]] std::uint64_t expectedCount() const
+    {
+        return declaration_->appendNul ? values_ - 1 : values_;
+    }
+    bool countFits(const std::string& found) const
+    {
+        if (found == std::to_string(expectedCount())) {
+            return true;
+        }
+        return !declaration_->appendNul && values_ == 1 && last_ == 0 && found == "0";
+    }
+
+    Failure endWith(const Attempt& ending)
+    {
+        if (declaration_ && declaration_->appendNul && last_ != 0) {
+            // The value stands right before the ending; its digits are the last two bytes taken.
+            fault_ = input_.faultAt(0, messages::kExpectedNul);
+            fault_.column -= 2;
+            fault_.found = messages::shownCharacter("0123456789ABCDEF"[last_ >> 4]);
+            if (last_ >> 4 == 0) {
+                ++fault_.column;
+                fault_.found = messages::shownCharacter("0123456789ABCDEF"[last_ & 15]);
+            }
+            return Failure::Fault;
+        }
+        if (declaration_ && (declaration_->appendNul || count_ == 0)) {
+            output_.dropLast();
+        }
+        input_.advance(ending.reach);
+        return Failure::None;
+    }
+
+    ListingInput& input_;
+    ByteOutput& output_;
+    const std::optional<CArrayDeclaration>& declaration_;
+    StrictTexts texts_;
+    LineDecoder decoder_;
+    ListingFault& fault_;
+    std::size_t column_ = 0; // values on the line so far
+    std::uint64_t values_ = 0;
+    std::uint8_t last_ = 0;
+    std::uint64_t count_ = 0;
+    std::size_t countAt_ = 0;
+};
+
+} // namespace
+
+std::size_t strictLookahead(const ListingFormat& format)
+{
+    return StrictTexts(format).lookahead();
+}
+
+ListingReadResult::Failure readStrict(ListingInput& input, ByteOutput& output,
+                                      const ListingFormat& format, ListingFault& fault)
+{
+    return StrictReader(input, output, format, fault).read();
+}
+
+} // namespace octavel::detail
