@@ -11,17 +11,16 @@ namespace {
 using Failure = ListingReadResult::Failure;
 
 constexpr std::uint8_t kNotADigit = 0xFF;
+constexpr std::size_t kMaxBlanks = 4; // behind a separator, in the quick way
 
 std::uint8_t anyCaseDigit(char c)
 {
     if (c >= '0' && c <= '9') {
         return static_cast<std::uint8_t>(c - '0');
     }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<std::uint8_t>(c - 'a' + 10);
+    const char letter = static_cast<char>(c | 0x20);
+    if (letter >= 'a' && letter <= 'f') {
+        return static_cast<std::uint8_t>(letter - 'a' + 10);
     }
     return kNotADigit;
 }
@@ -55,6 +54,9 @@ public:
         }
         skipLinePrefix();
         for (;;) {
+            if (afterValue_ && takeSeparatedValues() == Failure::Write) {
+                return Failure::Write;
+            }
             const std::size_t inView = input_.ensure(lookahead(suffix_, valuePrefix_));
             if (input_.failure() != Failure::None) {
                 return input_.failure();
@@ -64,12 +66,13 @@ public:
             }
             const char c = *input_.here();
             if (isBlank(c)) {
-                input_.advance(1);
+                input_.advanceInLine(1);
             } else if (c == '\n' || (c == '\r' && inView > 1 && input_.here()[1] == '\n')) {
                 input_.advance(c == '\r' ? 2 : 1);
                 separated_ = true;
                 skipLinePrefix();
-            } else if (c == ',' || (!suffix_.empty() && startsWith(suffix_))) {
+            } else if (c == ',' ||
+                       (!suffix_.empty() && c == suffix_.front() && startsWith(suffix_))) {
                 if (!afterValue_ || hadSeparator_) {
                     return fail(0, messages::kExpectedValue);
                 }
@@ -149,7 +152,8 @@ private:
         if (afterValue_ && !separated_) {
             return fail(0, messages::kExpectedSeparator);
         }
-        if (!valuePrefix_.empty() && startsWithAnyCase(valuePrefix_)) {
+        if (!valuePrefix_.empty() && lowercase(*input_.here()) == lowercase(valuePrefix_.front()) &&
+            startsWithAnyCase(valuePrefix_)) {
             input_.advance(valuePrefix_.size());
             input_.ensure(2);
         }
@@ -167,10 +171,51 @@ private:
         *byte = static_cast<char>(last_);
         output_.grew(1);
         ++values_;
-        input_.advance(2);
+        input_.advanceInLine(2);
         afterValue_ = true;
         separated_ = hadSeparator_ = false;
         return Failure::None;
+    }
+
+    // The common case at full speed: "," with blanks after it, and a value on the same line;
+    // anything else is left to the general way.
+    Failure takeSeparatedValues()
+    {
+        const std::size_t longest = 1 + kMaxBlanks + valuePrefix_.size() + 2;
+        for (;;) {
+            const std::size_t inView = input_.ensure(longest);
+            if (inView < longest) {
+                return Failure::None;
+            }
+            const char* text = input_.here();
+            if (text[0] != ',') {
+                return Failure::None;
+            }
+            std::size_t at = 1;
+            while (at < 1 + kMaxBlanks && isBlank(text[at])) {
+                ++at;
+            }
+            for (const char c : valuePrefix_) {
+                if (lowercase(text[at]) != lowercase(c)) {
+                    return Failure::None;
+                }
+                ++at;
+            }
+            const std::uint8_t high = anyCaseDigit(text[at]);
+            const std::uint8_t low = anyCaseDigit(text[at + 1]);
+            if ((high | low) == kNotADigit || ((high | low) & 0xF0) != 0) {
+                return Failure::None;
+            }
+            char* byte = output_.room(1);
+            if (byte == nullptr) {
+                return Failure::Write;
+            }
+            last_ = static_cast<std::uint8_t>(high << 4 | low);
+            *byte = static_cast<char>(last_);
+            output_.grew(1);
+            ++values_;
+            input_.advanceInLine(at + 2);
+        }
     }
 
     // What follows the declaration's closing brace is its own business.

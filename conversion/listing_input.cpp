@@ -23,14 +23,15 @@ ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunC
     std::memset(buffer_.get(), 0, capacity_ + kSlack);
 }
 
-std::size_t ListingInput::ensure(std::size_t count)
+std::size_t ListingInput::fill(std::size_t count)
 {
     while (inView() < count && !sawEnd_ && failure_ == ListingReadResult::Failure::None) {
         if (control_.cancel && control_.cancel->isRequested()) {
             failure_ = ListingReadResult::Failure::Cancelled;
             break;
         }
-        if (end_ == capacity_) {
+        // Moved to the front before each read, so that every read fills most of the buffer.
+        if (position_ > 0) {
             std::memmove(buffer_.get(), here(), inView());
             passed_ += position_;
             end_ -= position_;
@@ -47,6 +48,8 @@ std::size_t ListingInput::ensure(std::size_t count)
         }
         sawEnd_ = read.bytes == 0;
         end_ += read.bytes;
+        // What lies past the text in view is never taken for text.
+        std::memset(buffer_.get() + end_, 0, kSlack);
         if (control_.progress) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastReport_ >= kProgressInterval) {
@@ -55,8 +58,6 @@ std::size_t ListingInput::ensure(std::size_t count)
             }
         }
     }
-    // What lies past the text in view is never taken for text.
-    std::memset(buffer_.get() + end_, 0, kSlack);
     return inView();
 }
 

@@ -25,7 +25,7 @@ public:
 
     // Brings at least `count` bytes into view unless the listing ends first, and returns how
     // many are in view. Reading fails or is cancelled into failure().
-    std::size_t ensure(std::size_t count);
+    std::size_t ensure(std::size_t count) { return inView() >= count ? inView() : fill(count); }
     [[nodiscard]] const char* here() const { return buffer_.get() + position_; }
     [[nodiscard]] std::size_t inView() const { return end_ - position_; }
     // Whether the text in view is all that is left.
@@ -33,6 +33,8 @@ public:
 
     // Moves on, counting the line ends passed.
     void advance(std::size_t count);
+    // Moves on within a line.
+    void advanceInLine(std::size_t count) { position_ += count; }
     // Moves on over text whose line ends are known: `newlines` of them, the last at `lastNewline`.
     void advanceKnown(std::size_t count, std::size_t newlines, std::size_t lastNewline);
 
@@ -45,6 +47,8 @@ public:
     void reportEnd() const;
 
 private:
+    std::size_t fill(std::size_t count);
+
     ByteSource& source_;
     const RunControl& control_;
     std::size_t capacity_;
