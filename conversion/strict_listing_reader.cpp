@@ -188,7 +188,7 @@ private:
             if (ending == nullptr || value.reach > ending->reach) {
                 return fail(value.reach, value.expected);
             }
-            if (ending->reach > value.reach) {
+            if (ending->reach > value.reach || ending->expected == value.expected) {
                 return fail(ending->reach, ending->expected);
             }
             return fail(value.reach,

@@ -1,0 +1,336 @@
+#include "conversion/conversion_run.h"
+#include "conversion/listing_reader.h"
+#include "conversion/listing_writer.h"
+#include "conversion/messages.h"
+#include "memory_streams.h"
+#include "old_target_fixture.h"
+#include "reference_listing.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace octavel {
+namespace {
+
+using testing::MemorySink;
+using testing::MemorySource;
+using testing::readFile;
+using testing::referenceListing;
+using testing::WholeReadsSource;
+using testing::writeFile;
+
+std::vector<std::uint8_t> asBytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> randomBytes(std::mt19937& generator, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (auto& byte : bytes) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    return bytes;
+}
+
+// Texts that resemble the listing's own parts, to trip a reader that guesses.
+std::string randomText(std::mt19937& generator)
+{
+    static const std::string kPieces[] = {"",   "",   "0x", ",",    ";", " ",  "0", "A",
+                                          "\t", "};", "\n", "\r\n", "x", "0X", "$", "const"};
+    std::string text;
+    for (std::size_t count = generator() % 3; count > 0; --count) {
+        text += kPieces[generator() % std::size(kPieces)];
+    }
+    return text;
+}
+
+ListingFormat randomFormat(std::mt19937& generator)
+{
+    ListingFormat format;
+    format.settings.BytePerLine = kBytePerLineChoices[generator() % 3];
+    format.settings.ZeilenPrefix = randomText(generator);
+    format.settings.WertePrefix = randomText(generator);
+    format.settings.LastPrefix = randomText(generator);
+    format.lineEnd = generator() % 2 == 0 ? LineEnd::CrLf : LineEnd::Lf;
+    if (generator() % 2 == 0) {
+        format.declaration =
+            CArrayDeclaration{"data", generator() % 2 == 0,
+                              generator() % 2 == 0 ? 0 : std::size_t{16}, generator() % 2 == 0};
+    }
+    return format;
+}
+
+std::string listingOf(const std::vector<std::uint8_t>& bytes, const ListingFormat& format)
+{
+    MemorySource source(bytes);
+    MemorySink sink;
+    EXPECT_EQ(writeListing(source, sink, format).failure, ListingWriteResult::Failure::None);
+    return sink.text_;
+}
+
+struct Read {
+    ListingReadResult result;
+    std::string bytes;
+};
+
+// Fed in short reads of 1 to 7 bytes, so that every place of the text meets a block boundary.
+Read readBack(const std::string& listing, const ListingFormat& format,
+              ListingReading reading = ListingReading::Strict)
+{
+    MemorySource source(asBytes(listing));
+    MemorySink sink;
+    const ListingReadResult result = readListing(source, sink, format, reading);
+    return {result, sink.text_};
+}
+
+std::string asText(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST(ListingReader, ReadsBackWhatTheWriterWritesForAnyFormatAndSize)
+{
+    std::mt19937 generator(11);
+    for (int round = 0; round < 300; ++round) {
+        const ListingFormat format = randomFormat(generator);
+        const std::size_t perLine = format.settings.BytePerLine;
+        const std::size_t sizes[] = {0,
+                                     1,
+                                     perLine - 1,
+                                     perLine,
+                                     perLine + 1,
+                                     2 * perLine,
+                                     5 * perLine + 3,
+                                     4097,
+                                     generator() % 70000};
+        for (const std::size_t size : sizes) {
+            const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
+            const std::string listing = listingOf(bytes, format);
+            if (!format.declaration) {
+                ASSERT_EQ(listing, referenceListing(bytes, format.settings,
+                                                    format.lineEnd == LineEnd::Lf ? "\n" : "\r\n"));
+            }
+            const Read read = readBack(listing, format);
+            ASSERT_EQ(read.result.failure, ListingReadResult::Failure::None)
+                << "size " << size << " round " << round << ": line " << read.result.fault.line
+                << " column " << read.result.fault.column << " expected "
+                << read.result.fault.expected << " found " << read.result.fault.found;
+            ASSERT_EQ(read.bytes, asText(bytes)) << "size " << size << " round " << round;
+            EXPECT_EQ(read.result.bytesWritten, size);
+        }
+    }
+}
+
+TEST(ListingReader, ReadsBackAFewMebibytesInWholeReads)
+{
+    std::mt19937 generator(5);
+    const std::vector<std::uint8_t> bytes = randomBytes(generator, std::size_t{3} << 20);
+    const std::string listing = referenceListing(bytes, startupSettings());
+    WholeReadsSource source(asBytes(listing), true);
+    MemorySink sink;
+    const ListingReadResult result =
+        readListing(source, sink, ListingFormat(), ListingReading::Strict);
+    EXPECT_EQ(result.failure, ListingReadResult::Failure::None);
+    EXPECT_EQ(sink.text_, asText(bytes));
+}
+
+ListingFormat withDeclaration(bool appendNul = false)
+{
+    ListingFormat format;
+    format.lineEnd = LineEnd::Lf;
+    format.declaration = CArrayDeclaration{"data", false, 0, appendNul};
+    return format;
+}
+
+ListingFormat plain()
+{
+    ListingFormat format;
+    format.settings = {8, "", "", ""};
+    return format;
+}
+
+TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
+{
+    const std::string declared = "const unsigned char data[] = {\n";
+    const struct {
+        std::string listing;
+        ListingFormat format;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::string expected;
+        std::string found;
+    } cases[] = {
+        {"0x01,0xG2\r\n", ListingFormat(), 1, 8, "eine Hex-Ziffer", "\"G\""},
+        {"0x01,0x2a\r\n", ListingFormat(), 1, 9, "eine Hex-Ziffer", "\"a\""},
+        {"0x01,0x02", ListingFormat(), 1, 10, "\",\" oder \"\\r\"", "das Ende des Listings"},
+        {"0x01,0x0", ListingFormat(), 1, 9, "eine Hex-Ziffer", "das Ende des Listings"},
+        {"0x01,,0x02\r\n", ListingFormat(), 1, 6, "\"0\"", "\",\""},
+        {"0x01 0x02\r\n", ListingFormat(), 1, 5, "\",\" oder \"\\r\"", "\" \""},
+        {"0x01\r\n\r\n", ListingFormat(), 2, 1, "das Ende des Listings", "\"\\r\""},
+        {"0x01\n", ListingFormat(), 1, 5, "\",\" oder \"\\r\"", "\"\\n\""},
+        {"01,02,03,04,05,06,07,08,09\r\n", plain(), 1, 24, "\"\\r\"", "\",\""},
+        {"01,02,03\r\n04\r\n", plain(), 2, 1, "das Ende des Listings", "\"0\""},
+        {"01,02,03,04,05,06,07,08\r\n\x80", plain(), 2, 1,
+         "eine Hex-Ziffer oder das Ende des Listings", "\"\\x80\""},
+        {"\r\n", ListingFormat(), 1, 1, "\"0\"", "\"\\r\""},
+        {"", withDeclaration(), 1, 1, "\"c\"", "das Ende des Listings"},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 2ULL;\n", withDeclaration(), 4,
+         37, "die Zahl der Bytes, 1", "\"2\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\nx", withDeclaration(), 5,
+         1, "das Ende des Listings", "\"x\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL", withDeclaration(), 4, 41,
+         "\";\"", "das Ende des Listings"},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 0ULL;\n", withDeclaration(true),
+         2, 4, "den Wert 00, den --nul anhängt", "\"1\""},
+    };
+    for (const auto& damaged : cases) {
+        const Read read = readBack(damaged.listing, damaged.format);
+        SCOPED_TRACE(damaged.listing);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
+        EXPECT_EQ(read.result.fault.line, damaged.line);
+        EXPECT_EQ(read.result.fault.column, damaged.column);
+        EXPECT_EQ(read.result.fault.expected, damaged.expected);
+        EXPECT_EQ(read.result.fault.found, damaged.found);
+    }
+}
+
+TEST(ListingReader, ReadsWhatLenientReadingAllows)
+{
+    ListingFormat format;
+    format.settings = {16, "DB ", "$", ";"};
+    ListingFormat declared = format;
+    declared.declaration = CArrayDeclaration{"data", false, 0, false};
+    const struct {
+        std::string listing;
+        ListingFormat format;
+        std::string bytes;
+    } cases[] = {
+        {"", format, ""},
+        {"$4d, $5A ,\t$90\n", format, "MZ\x90"},
+        {"  DB $01;\r\nDB $02\r\n$03, 04,\n", format, "\x01\x02\x03\x04"},
+        {"$01\n$02\n\n", format, "\x01\x02"},
+        {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n", declared, "AB"},
+        {"int x[]={};", declared, ""},
+    };
+    for (const auto& good : cases) {
+        const Read read = readBack(good.listing, good.format, ListingReading::Lenient);
+        SCOPED_TRACE(good.listing);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None)
+            << read.result.fault.line << ":" << read.result.fault.column << " "
+            << read.result.fault.expected << " " << read.result.fault.found;
+        EXPECT_EQ(read.bytes, good.bytes);
+    }
+}
+
+TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
+{
+    ListingFormat declared;
+    declared.declaration = CArrayDeclaration{"data", false, 0, false};
+    const struct {
+        std::string listing;
+        ListingFormat format;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::string expected;
+    } cases[] = {
+        {"0x01 0x02\n", ListingFormat(), 1, 6, "\",\" oder ein Zeilenende"},
+        {"0x01,,0x02\n", ListingFormat(), 1, 6, "einen Wert"},
+        {",0x01\n", ListingFormat(), 1, 1, "einen Wert"},
+        {"0x01,\n0xZ1\n", ListingFormat(), 2, 3, "eine Hex-Ziffer"},
+        {"0x1\n", ListingFormat(), 1, 4, "eine Hex-Ziffer"},
+        {"x[] = {0x01,", declared, 1, 13, "\"}\""},
+        {"x[] = 0x01", declared, 1, 11, "\"{\""},
+    };
+    for (const auto& damaged : cases) {
+        const Read read = readBack(damaged.listing, damaged.format, ListingReading::Lenient);
+        SCOPED_TRACE(damaged.listing);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
+        EXPECT_EQ(read.result.fault.line, damaged.line);
+        EXPECT_EQ(read.result.fault.column, damaged.column);
+        EXPECT_EQ(read.result.fault.expected, damaged.expected);
+    }
+}
+
+TEST(ListingReader, ReadsBackWhatXxdIncludeWrites)
+{
+    testing::TemporaryDirectory directory;
+    const std::string source = directory.file("data.bin");
+    std::mt19937 generator(3);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{12}, std::size_t{1000}}) {
+        const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
+        writeFile(source, bytes);
+        FILE* xxd = ::popen(("xxd -i " + source + " 2>/dev/null").c_str(), "r");
+        std::string listing;
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, xxd)) > 0;) {
+            listing.append(buffer, got);
+        }
+        if (::pclose(xxd) != 0) {
+            GTEST_SKIP() << "xxd is not installed";
+        }
+        ListingFormat format;
+        format.declaration = CArrayDeclaration{"data_bin", false, 0, false};
+        const Read read = readBack(listing, format, ListingReading::Lenient);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None);
+        EXPECT_EQ(read.bytes, asText(bytes));
+    }
+}
+
+TEST(ListingReader, StopsWhereReadingOrWritingFails)
+{
+    const std::string listing = referenceListing(testing::countingBytes(100), startupSettings());
+    MemorySource failing(asBytes(listing), std::make_error_code(std::errc::io_error));
+    MemorySink sink;
+    // A listing cut short by a failing read is a read failure, not a fault of the listing.
+    MemorySource cut(asBytes(listing.substr(0, 50)), std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(readListing(cut, sink, ListingFormat(), ListingReading::Strict).failure,
+              ListingReadResult::Failure::Read);
+    MemorySink full(10);
+    MemorySource whole(asBytes(listing));
+    const ListingReadResult written =
+        readListing(whole, full, ListingFormat(), ListingReading::Strict);
+    EXPECT_EQ(written.failure, ListingReadResult::Failure::Write);
+    EXPECT_EQ(written.error, std::make_error_code(std::errc::no_space_on_device));
+}
+
+class ReverseRun : public testing::OldTargetTest {};
+
+TEST_F(ReverseRun, RefusesADamagedListingAndLeavesTheOldTarget)
+{
+    writeFile(target, "old");
+    const struct {
+        std::string listing;
+        ListingReading reading;
+    } cases[] = {
+        {"0x01,0xG2\r\n", ListingReading::Strict},
+        {"0x01,0x02", ListingReading::Strict},
+        {"0x01,0x02\r\n\r\n", ListingReading::Strict},
+        {"0x01 0x02\n", ListingReading::Lenient},
+    };
+    for (const auto& damaged : cases) {
+        writeFile(source, damaged.listing);
+        const ConversionOutcome outcome =
+            runReverse({source, target, ListingFormat(), damaged.reading});
+        EXPECT_EQ(outcome.result, ConversionOutcome::Result::Failed);
+        EXPECT_TRUE(outcome.message.starts_with("Listing \"" + source + "\", Zeile "))
+            << outcome.message;
+        expectTheOldTargetAlone();
+    }
+}
+
+TEST_F(ReverseRun, ReplacesTheTargetWithTheBytes)
+{
+    writeFile(target, "old");
+    writeFile(source, "0x4D,0x5A,0x90\r\n");
+    const ConversionOutcome outcome = runReverse({source, target, ListingFormat()});
+    EXPECT_EQ(outcome.result, ConversionOutcome::Result::Done);
+    EXPECT_EQ(outcome.message, messages::kDone);
+    EXPECT_EQ(outcome.bytesListed, 3U);
+    EXPECT_EQ(readFile(target), "MZ\x90");
+    EXPECT_EQ(runReverse({source, source, ListingFormat()}).message, messages::kSameFile);
+}
+
+} // namespace
+} // namespace octavel
