@@ -235,9 +235,8 @@ private:
             output_.grew(decoded * perLine());
             values_ += decoded * perLine();
             last_ = bytes[decoded * perLine() - 1];
-            for (std::size_t line = 0; line < decoded; ++line) {
-                input_.advanceKnown(lineSize, texts_.lineNewlines, texts_.lastNewline);
-            }
+            input_.advanceKnown(decoded * lineSize, decoded * texts_.lineNewlines,
+                                (decoded - 1) * lineSize + texts_.lastNewline);
             if (decoded < lines) {
                 return Failure::None;
             }
