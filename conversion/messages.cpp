@@ -59,35 +59,22 @@ std::string expectedByteCount(std::uint64_t count)
 
 std::string shownCharacter(char c)
 {
-    const auto byte = static_cast<unsigned char>(c);
-    std::string text(1, '"');
     switch (c) {
     case '\r':
-        text += "\\r";
-        break;
+        return "CR";
     case '\n':
-        text += "\\n";
-        break;
+        return "LF";
     case '\t':
-        text += "\\t";
-        break;
-    case '"':
-    case '\\':
-        text += '\\';
-        text += c;
-        break;
+        return "TAB";
     default:
-        if (byte < 0x20 || byte >= 0x7F) {
-            static constexpr char kDigits[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 15];
-        } else {
-            text += c;
-        }
+        break;
     }
-    text += '"';
-    return text;
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        return std::string("das Byte 0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+    }
+    return std::string(1, '"') + c + '"';
 }
 
 std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,

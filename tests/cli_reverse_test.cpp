@@ -1,0 +1,104 @@
+// octavel-cli --reverse: reading a listing back into its bytes.
+#include "cli_runner.h"
+#include "old_target_fixture.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace octavel {
+namespace {
+
+using testing::readFile;
+using testing::runCli;
+using testing::writeFile;
+
+std::string randomText(std::size_t count)
+{
+    std::mt19937 generator(7);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(generator());
+    }
+    return bytes;
+}
+
+TEST(CliReverse, ReadsBackWhatItWroteWithTheSameOptions)
+{
+    testing::TemporaryDirectory directory;
+    const std::string bytes = randomText(5000);
+    const std::string original = directory.file("logo.png");
+    const std::string listing = directory.file("logo.h");
+    const std::string again = directory.file("again.bin");
+    writeFile(original, bytes);
+    const std::vector<std::vector<std::string>> optionSets = {
+        {},
+        {"--bytes-per-line", "32", "--line-prefix", "  DB ", "--value-prefix", "$", "--line-suffix",
+         ";", "--line-end", "lf"},
+        {"--c-array=logo_png", "--static", "--align", "64", "--nul"},
+    };
+    for (const auto& options : optionSets) {
+        std::vector<std::string> forward = options;
+        forward.insert(forward.end(), {original, listing});
+        ASSERT_EQ(runCli(forward, directory).exitCode, 0);
+        std::vector<std::string> back = {"--reverse"};
+        back.insert(back.end(), options.begin(), options.end());
+        back.insert(back.end(), {listing, again});
+        const testing::CliResult result = runCli(back, directory);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(readFile(again), bytes);
+    }
+}
+
+TEST(CliReverse, NamesTheArrayAfterTheTargetAndReadsStandardStreams)
+{
+    testing::TemporaryDirectory directory;
+    const std::string listing = directory.file("listing.h");
+    writeFile(listing, "const unsigned char data_bin[] = {\r\n0x41\r\n};\r\n"
+                       "const unsigned long long data_bin_len = 1ULL;\r\n");
+    EXPECT_EQ(
+        runCli({"--reverse", "--c-array", listing, directory.file("data.bin")}, directory).exitCode,
+        0);
+    EXPECT_EQ(readFile(directory.file("data.bin")), "A");
+    const testing::CliResult piped =
+        runCli({"--reverse", "--c-array=data_bin", "-", "-"}, directory, listing);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, "A");
+}
+
+TEST(CliReverse, RefusesOptionsThatMakeNoSense)
+{
+    testing::TemporaryDirectory directory;
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--reverse", "--offset", "1", "a", "b"}, "'--offset' makes no sense with --reverse"},
+        {{"--reverse", "--length=1", "a", "b"}, "'--length' makes no sense with --reverse"},
+        {{"--lenient", "a", "b"}, "'--lenient' needs --reverse"},
+        {{"--reverse=yes", "a", "b"}, "'--reverse' takes no value"},
+        {{"--reverse", "--c-array", "a", "-"}, "needs a name when TARGET is standard output"},
+    };
+    for (const auto& usage : cases) {
+        const testing::CliResult result = runCli(usage.arguments, directory);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.err.find(usage.problem), std::string::npos) << result.err;
+    }
+}
+
+class CliReverseRefusal : public testing::OldTargetTest {};
+
+TEST_F(CliReverseRefusal, SaysWhereTheListingGoesWrongAndKeepsTheOldTarget)
+{
+    writeFile(target, "old");
+    writeFile(source, "0x01,0x02,\r\n0x03,0xG4\r\n");
+    const testing::CliResult result =
+        runCli({"--reverse", "--bytes-per-line", "8", source, target}, directory);
+    EXPECT_EQ(result.exitCode, 1);
+    // With 8 values a line, the first line is short.
+    EXPECT_EQ(result.err, "octavel-cli: Listing \"" + source +
+                              "\", Zeile 1, Spalte 11: erwartet \"0\", gefunden CR\n");
+    expectTheOldTargetAlone();
+}
+
+} // namespace
+} // namespace octavel
