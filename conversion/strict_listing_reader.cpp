@@ -263,7 +263,6 @@ private:
             if (error != std::errc() || !countFits(found)) {
                 return {false, at, messages::expectedByteCount(expectedCount())};
             }
-            countAt_ = at;
             at += countSize;
             const std::string& tail = texts_.endTail;
             for (std::size_t i = 0; i < tail.size(); ++i, ++at) {
@@ -284,7 +283,7 @@ private:
     {
         return declaration_->appendNul ? values_ - 1 : values_;
     }
-    bool countFits(const std::string& found) const
+    [[nodiscard]] bool countFits(const std::string& found) const
     {
         if (found == std::to_string(expectedCount())) {
             return true;
@@ -322,7 +321,6 @@ private:
     std::uint64_t values_ = 0;
     std::uint8_t last_ = 0;
     std::uint64_t count_ = 0;
-    std::size_t countAt_ = 0;
 };
 
 } // namespace
