@@ -325,8 +325,10 @@ Reading a listing back:
                        tabs around values, digits and value prefix in either
                        case, LF or CR LF, any number of values on a line,
                        values separated by "," or the line suffix, the line
-                       prefix where it stands; with --c-array, everything up to
-                       the first "{" and from the "}" on is skipped
+                       prefix where it stands; a C declaration around the
+                       values is skipped, up to the first "{" and from the "}"
+                       on: one is seen where the text opens with a word, a "#"
+                       or a comment instead of a value, or given by --c-array
 With --reverse --c-array, NAME defaults to TARGET's file name made an
 identifier, and NAME_len must be the count of the bytes; with --nul, the
 last value must be the 0 that is not written back.

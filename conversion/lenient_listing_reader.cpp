@@ -47,7 +47,8 @@ public:
 
     Failure read()
     {
-        if (declaration_) {
+        inDeclaration_ = declaration_.has_value() || startsWithDeclaration();
+        if (inDeclaration_) {
             if (const Failure failure = skipPast('{'); failure != Failure::None) {
                 return failure;
             }
@@ -62,7 +63,7 @@ public:
                 return input_.failure();
             }
             if (inView == 0) {
-                return declaration_ ? fail(0, messages::shownCharacter('}')) : finish();
+                return inDeclaration_ ? fail(0, messages::shownCharacter('}')) : finish();
             }
             const char c = *input_.here();
             if (isBlank(c)) {
@@ -78,7 +79,7 @@ public:
                 }
                 hadSeparator_ = separated_ = true;
                 input_.advance(c == ',' ? 1 : suffix_.size());
-            } else if (declaration_ && c == '}') {
+            } else if (inDeclaration_ && c == '}') {
                 return finish();
             } else if (const Failure failure = takeValue(); failure != Failure::None) {
                 return failure;
@@ -127,6 +128,39 @@ private:
             }
             input_.advance(1);
         }
+    }
+
+    // Text that opens with a word, a directive or a comment where no value or line prefix
+    // stands is taken for a C declaration, as other tools write one around the values.
+    bool startsWithDeclaration()
+    {
+        for (;;) {
+            const std::size_t inView = input_.ensure(lookahead(linePrefix_, valuePrefix_));
+            if (inView == 0) {
+                return false;
+            }
+            const char c = *input_.here();
+            if (!isBlank(c) && c != '\r' && c != '\n') {
+                break;
+            }
+            input_.advance(1);
+        }
+        if (!linePrefix_.empty() && startsWith(linePrefix_)) {
+            return false;
+        }
+        const char first = *input_.here();
+        const bool opensWord = first == '_' || first == '#' || first == '/' ||
+                               (lowercase(first) >= 'a' && lowercase(first) <= 'z');
+        if (!opensWord) {
+            return false;
+        }
+        const std::size_t digitsAt =
+            !valuePrefix_.empty() && startsWithAnyCase(valuePrefix_) ? valuePrefix_.size() : 0;
+        const char* text = input_.here();
+        const bool opensValue = input_.inView() >= digitsAt + 2 &&
+                                anyCaseDigit(text[digitsAt]) != kNotADigit &&
+                                anyCaseDigit(text[digitsAt + 1]) != kNotADigit;
+        return !opensValue;
     }
 
     Failure skipPast(char wanted)
@@ -240,6 +274,7 @@ private:
     bool afterValue_ = false;
     bool separated_ = false;    // by a separator or a line end since the last value
     bool hadSeparator_ = false; // a separator since the last value
+    bool inDeclaration_ = false;
     std::uint64_t values_ = 0;
     std::uint8_t last_ = 0;
 };

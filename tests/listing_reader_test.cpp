@@ -213,6 +213,13 @@ TEST(ListingReader, ReadsWhatLenientReadingAllows)
         {"$01\n$02\n\n", format, "\x01\x02"},
         {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n", declared, "AB"},
         {"int x[]={};", declared, ""},
+        // Without --c-array, a declaration is known by the word, directive or comment it opens
+        // with.
+        {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n", format, "AB"},
+        {"\n/* logo */ static const unsigned char x[] = {$41};", format, "A"},
+        {"#pragma once\nconst char c[] = {$4D};", format, "M"},
+        {"DB $0A\r\n", format, "\n"},
+        {"ab, Cd\n", ListingFormat({8, "", "", ""}), "\xAB\xCD"},
     };
     for (const auto& good : cases) {
         const Read read = readBack(good.listing, good.format, ListingReading::Lenient);
@@ -242,6 +249,8 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         {"0x1\n", ListingFormat(), 1, 4, "eine Hex-Ziffer"},
         {"x[] = {0x01,", declared, 1, 13, "\"}\""},
         {"x[] = 0x01", declared, 1, 11, "\"{\""},
+        {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
+        {"char x[] = {0x01", ListingFormat(), 1, 17, "\"}\""},
     };
     for (const auto& damaged : cases) {
         const Read read = readBack(damaged.listing, damaged.format, ListingReading::Lenient);
@@ -270,11 +279,13 @@ TEST(ListingReader, ReadsBackWhatXxdIncludeWrites)
         if (::pclose(xxd) != 0) {
             GTEST_SKIP() << "xxd is not installed";
         }
-        ListingFormat format;
-        format.declaration = CArrayDeclaration{"data_bin", false, 0, false};
-        const Read read = readBack(listing, format, ListingReading::Lenient);
-        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None);
-        EXPECT_EQ(read.bytes, asText(bytes));
+        ListingFormat declared;
+        declared.declaration = CArrayDeclaration{"data_bin", false, 0, false};
+        for (const ListingFormat& format : {ListingFormat(), declared}) {
+            const Read read = readBack(listing, format, ListingReading::Lenient);
+            EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None);
+            EXPECT_EQ(read.bytes, asText(bytes));
+        }
     }
 }
 
