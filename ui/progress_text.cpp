@@ -33,10 +33,10 @@ QString timeLeft(double seconds)
 QString progressText(std::uint64_t done, std::uint64_t expected, double elapsedSeconds)
 {
     const auto doneBytes = static_cast<double>(done);
-    QString text = expected == 0 ? mebibytes(doneBytes) + QStringLiteral(" MiB")
-                                 : QStringLiteral("%1 von %2 MiB")
-                                       .arg(mebibytes(doneBytes),
-                                            mebibytes(static_cast<double>(expected)));
+    QString text = expected == 0
+                       ? mebibytes(doneBytes) + QStringLiteral(" MiB")
+                       : QStringLiteral("%1 von %2 MiB")
+                             .arg(mebibytes(doneBytes), mebibytes(static_cast<double>(expected)));
     if (done == 0 || elapsedSeconds <= 0) {
         return text;
     }

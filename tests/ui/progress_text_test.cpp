@@ -8,7 +8,7 @@ using namespace octavel;
 
 namespace {
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kMiB = std::uint64_t{1024} * 1024;
 
 struct Case {
     const char* name;
@@ -25,7 +25,8 @@ constexpr Case kCases[] = {
      "250,0 von 256,0 MiB – 250,0 MiB/s – noch 1 s"},
     {"decimal comma", 12 * kMiB + kMiB / 2, 256 * kMiB, 0.25,
      "12,5 von 256,0 MiB – 50,0 MiB/s – noch 5 s"},
-    {"minutes left", 10 * kMiB, 1000 * kMiB, 1.0, "10,0 von 1.000,0 MiB – 10,0 MiB/s – noch 1 min 39 s"},
+    {"minutes left", 10 * kMiB, 1000 * kMiB, 1.0,
+     "10,0 von 1.000,0 MiB – 10,0 MiB/s – noch 1 min 39 s"},
     {"hours left", kMiB, 7200 * kMiB, 1.0, "1,0 von 7.200,0 MiB – 1,0 MiB/s – noch 1 h 59 min"},
     {"all done", 256 * kMiB, 256 * kMiB, 4.0, "256,0 von 256,0 MiB – 64,0 MiB/s"},
     {"the source grew", 300 * kMiB, 256 * kMiB, 3.0, "300,0 von 256,0 MiB – 100,0 MiB/s"},
