@@ -1,6 +1,7 @@
 #include "program_info.h"
 #include "ui/close_on_signals.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
+    octavel::ui::installQtTranslations(application);
     QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(OCTAVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(OCTAVEL_DESKTOP_ID));

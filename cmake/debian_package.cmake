@@ -2,8 +2,9 @@
 # octavel with the window program, which brings octavel-cli along.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME octavel)
-set(CPACK_PACKAGE_VENDOR "Octavel developers")
-set(CPACK_PACKAGE_CONTACT "Octavel developers <octavel@example.org>")
+set(CPACK_PACKAGE_VENDOR "The Octavel developers")
+set(CPACK_PACKAGE_CONTACT "The Octavel developers <octavel@octavel.org>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://octavel.org/")
 # The synopsis of both packages; each says in its description what it holds.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns any file into a hexadecimal text listing")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -35,5 +36,7 @@ its companion for scripts and build systems.")
     # Those who have the package octavel keep octavel-cli.
     set(CPACK_COMPONENT_GUI_DEPENDS cli)
     set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    # Qt's own words (the file dialogs, the buttons of boxes) in the desktop's language.
+    set(CPACK_DEBIAN_GUI_PACKAGE_RECOMMENDS qt6-translations-l10n)
 endif()
 include(CPack)

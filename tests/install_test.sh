@@ -12,6 +12,8 @@ status=0
 command_line=(
     bin/octavel-cli
     share/man/man1/octavel-cli.1.gz
+    share/doc/octavel-cli/copyright
+    share/doc/octavel-cli/changelog.gz
     lib/cmake/Octavel/OctavelConfig.cmake
     lib/cmake/Octavel/OctavelConfigVersion.cmake
     lib/cmake/Octavel/OctavelTargets.cmake
@@ -19,7 +21,11 @@ command_line=(
 )
 window=(
     bin/octavel
+    share/man/man1/octavel.1.gz
+    share/doc/octavel/copyright
+    share/doc/octavel/changelog.gz
     share/applications/org.octavel.Octavel.desktop
+    share/metainfo/org.octavel.Octavel.metainfo.xml
     share/icons/hicolor/scalable/apps/org.octavel.Octavel.svg
 )
 for size in 16 32 48 64 128 256; do
@@ -47,15 +53,29 @@ expect_installed "$prefix" "${command_line[@]}"
 if [ "$with_window" = 1 ]; then
     expect_installed "$prefix" "${window[@]}"
     [ -x "$prefix/bin/octavel" ] || { echo "octavel is not executable"; status=1; }
-    desktop-file-validate "$prefix/share/applications/org.octavel.Octavel.desktop" || status=1
+    # Hints count: a menu that lists Octavel twice is a fault too.
+    validation=$(desktop-file-validate "$prefix/share/applications/org.octavel.Octavel.desktop" 2>&1) &&
+        [ -z "$validation" ] || { echo "desktop entry: $validation"; status=1; }
+    # What software centres read; its id and launchable name the desktop entry.
+    validation=$(appstreamcli validate --no-net --no-color "$prefix/share/metainfo/org.octavel.Octavel.metainfo.xml" 2>&1) &&
+        ! grep -q '^[EW]:' <<<"$validation" || { echo "AppStream: $validation"; status=1; }
+    grep -qF '<launchable type="desktop-id">org.octavel.Octavel.desktop</launchable>' \
+        "$prefix/share/metainfo/org.octavel.Octavel.metainfo.xml" || { echo "AppStream does not launch the desktop entry"; status=1; }
     grep -q '^Exec=octavel$' "$prefix/share/applications/org.octavel.Octavel.desktop" || { echo "Exec is not octavel"; status=1; }
 else
     expect_absent "$prefix" "${window[@]}"
 fi
-zcat "$prefix/share/man/man1/octavel-cli.1.gz" | grep -q '^\.TH OCTAVEL-CLI 1' || { echo "no manual page inside"; status=1; }
-if zgrep -q '@[A-Z_]*@' "$prefix/share/man/man1/octavel-cli.1.gz"; then
-    echo "the manual page has an unfilled placeholder"; status=1
-fi
+pages=(octavel-cli)
+[ "$with_window" = 1 ] && pages+=(octavel)
+for page in "${pages[@]}"; do
+    page_file=$prefix/share/man/man1/$page.1.gz
+    zcat "$page_file" | grep -q "^\\.TH ${page^^} 1" || { echo "no manual page inside $page.1.gz"; status=1; }
+    if zgrep -q '@[A-Z_]*@' "$page_file"; then
+        echo "the manual page $page.1.gz has an unfilled placeholder"; status=1
+    fi
+done
+zcat "$prefix/share/doc/octavel-cli/changelog.gz" | head -1 | grep -q "^octavel ($("$prefix/bin/octavel-cli" --version | cut -d' ' -f2)) " ||
+    { echo "the changelog does not begin with this version"; status=1; }
 
 printf 'MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\x00\x00\xb8' >"$work/sample.bin"
 listing=$("$prefix/bin/octavel-cli" "$work/sample.bin" - | od -An -c | tr -s ' ')

@@ -19,6 +19,7 @@ for package in octavel octavel-cli; do
 done
 export DEBIAN_FRONTEND=noninteractive
 command -v dpkg-shlibdeps >/dev/null || apt-get install -y -qq dpkg-dev >/dev/null
+command -v lintian >/dev/null || apt-get install -y -qq lintian >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-package.XXXXXX")
 remove_packages() { apt-get remove -y -qq octavel octavel-cli >/dev/null 2>&1 || true; }
 trap 'remove_packages; rm -rf "$work"' EXIT
@@ -30,6 +31,14 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 cli_deb=$(ls "$build"/octavel-cli_*.deb)
 version=$(dpkg-deb -f "$cli_deb" Version)
 window_deb=$(ls "$build"/octavel_*.deb 2>/dev/null || true)
+
+# Debian's own checker, as a packager would run it: no error and no warning in any package.
+for deb in "$cli_deb" $window_deb; do
+    if ! findings=$(lintian --fail-on error,warning "$deb" 2>&1); then
+        echo "$findings"
+        fail "lintian finds faults in $(basename "$deb")"
+    fi
+done
 
 # octavel-cli on its own: no Qt, and a build finds its CMake package.
 if dpkg-deb -f "$cli_deb" Depends | grep -i qt; then fail "octavel-cli depends on Qt"; fi
@@ -56,6 +65,10 @@ if [ -n "$window_deb" ]; then
     [ -x /usr/bin/octavel ] || fail "no window program"
     [ -f /usr/share/applications/org.octavel.Octavel.desktop ] || fail "no desktop entry"
     [ -f /usr/share/icons/hicolor/scalable/apps/org.octavel.Octavel.svg ] || fail "no icon"
+    [ -f /usr/share/man/man1/octavel.1.gz ] || fail "no manual page for octavel"
+    [ -f /usr/share/metainfo/org.octavel.Octavel.metainfo.xml ] || fail "no AppStream metadata"
+    dpkg-deb -f "$window_deb" Recommends Depends | grep -q 'qt6-translations-l10n' ||
+        fail "octavel neither depends on nor recommends Qt's translations"
     remove_packages
 
     # A user of the single package octavel, which held octavel-cli, upgrades and keeps it.
@@ -64,7 +77,7 @@ if [ -n "$window_deb" ]; then
     printf '#!/bin/sh\necho octavel-cli 0.1.0\n' >"$old/usr/bin/octavel-cli"
     chmod 755 "$old/usr/bin/octavel-cli"
     cp /dev/null "$old/usr/share/man/man1/octavel-cli.1"
-    printf 'Package: octavel\nVersion: 0.1.0\nArchitecture: %s\nMaintainer: Octavel developers <octavel@example.org>\nDescription: the package octavel before octavel-cli came on its own\n' \
+    printf 'Package: octavel\nVersion: 0.1.0\nArchitecture: %s\nMaintainer: The Octavel developers <octavel@octavel.org>\nDescription: the package octavel before octavel-cli came on its own\n' \
         "$(dpkg --print-architecture)" >"$old/DEBIAN/control"
     dpkg-deb --build --root-owner-group "$old" "$work/octavel_0.1.0.deb" >/dev/null
     dpkg -i "$work/octavel_0.1.0.deb" >/dev/null

@@ -2,6 +2,7 @@
 
 #include "file_name_field.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +40,9 @@ void buildForm(QWidget* form, const FormDescription& formDescription)
 {
     form->setObjectName(QString::fromLatin1(formDescription.name));
     form->setWindowTitle(QString::fromUtf8(formDescription.caption));
-    form->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog stays one, so that the window manager keeps it over the window it belongs to.
+    const Qt::WindowType type = qobject_cast<QDialog*>(form) ? Qt::Dialog : Qt::Window;
+    form->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     form->setFixedSize(twipsToPixels(formDescription.width), twipsToPixels(formDescription.height));
     for (const ControlDescription& description : formDescription.controls) {

@@ -34,7 +34,9 @@ void QtFileDialog::show(Purpose purpose)
 {
     const bool forSaving = purpose == Purpose::Save;
     QFileDialog dialog(parent_);
-    // Qt's own dialog, so that the filter shows exactly as the program gives it.
+    // Qt's own dialog, so that the filter shows exactly as the program gives it: the GTK dialog
+    // shows only the text before the parenthesis, "Alle Dateien", and given "*.*" itself it
+    // hides every file without a dot. Qt's translations give it the desktop's language.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                       QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

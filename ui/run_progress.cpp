@@ -2,10 +2,11 @@
 
 #include "conversion/resource_shortage.h"
 #include "program_info.h"
+#include "progress_text.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -20,34 +21,26 @@ constexpr int kQuietMilliseconds = 500;
 constexpr int kRefreshMilliseconds = 50;
 constexpr int kSteps = 1000; // the dialog counts in ints; sources may exceed 2 GiB
 
-QString mebibytes(std::uint64_t bytes)
-{
-    return QLocale(QLocale::German)
-        .toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
-}
-
 struct SharedProgress {
     std::atomic<std::uint64_t> done{0};
     std::atomic<std::uint64_t> expected{0};
     std::atomic<bool> finished{false};
 };
 
-void showProgress(QProgressDialog& dialog, const SharedProgress& progress)
+void showProgress(QProgressDialog& dialog, const SharedProgress& progress,
+                  const QElapsedTimer& sinceStart)
 {
     const std::uint64_t done = progress.done;
     const std::uint64_t expected = progress.expected;
+    const double seconds = static_cast<double>(sinceStart.nsecsElapsed()) / 1e9;
+    dialog.setLabelText(QStringLiteral("Listing wird geschrieben …\n") +
+                        progressText(done, expected, seconds));
     if (expected == 0) {
         dialog.setMaximum(0); // a pipe: how much is to come is not known
-        dialog.setLabelText(
-            QStringLiteral("Listing wird geschrieben …\n%1 MiB").arg(mebibytes(done)));
         return;
     }
-    const auto step = static_cast<int>(std::min<std::uint64_t>(kSteps, done * kSteps / expected));
     dialog.setMaximum(kSteps);
-    dialog.setValue(step);
-    dialog.setLabelText(QStringLiteral("Listing wird geschrieben …\n%1 % – %2 von %3 MiB")
-                            .arg(step / 10)
-                            .arg(mebibytes(done), mebibytes(expected)));
+    dialog.setValue(static_cast<int>(std::min<std::uint64_t>(kSteps, done * kSteps / expected)));
 }
 
 // Should making the progress dialog, its timer or its texts run out of memory, the run is
@@ -74,6 +67,8 @@ private:
 ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
 {
     SharedProgress progress;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ConversionOutcome outcome{ConversionOutcome::Result::Failed, {}, 0};
     QEventLoop loop;
     const RunControl control{&cancel, [&progress](std::uint64_t done, std::uint64_t expected) {
@@ -107,14 +102,14 @@ ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const Convers
         dialog.setAutoReset(false);
         dialog.setAutoClose(false);
         dialog.setMinimumDuration(0);
-        showProgress(dialog, progress);
+        showProgress(dialog, progress, sinceStart);
         QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
             cancel.request();
             loop.quit();
         });
         QTimer refresh;
         QObject::connect(&refresh, &QTimer::timeout, &dialog,
-                         [&] { showProgress(dialog, progress); });
+                         [&] { showProgress(dialog, progress, sinceStart); });
         refresh.start(kRefreshMilliseconds);
         dialog.show();
         waitForJob(QEventLoop::AllEvents);
