@@ -21,10 +21,11 @@ std::string quoted(std::string_view text)
 // only once SOURCE is known.
 struct Reading {
     ConvertCommand convert;
-    bool declares = false;
+    std::optional<std::string_view> declaringOption; // --c-array or --c-string
     std::optional<std::string> declarationName;
     CArrayDeclaration declaration;
     std::optional<std::string_view> declarationOption; // the first of its options given
+    std::optional<std::string_view> valueShapeOption;  // the first of the four settings given
 };
 
 using Problem = std::optional<std::string>;
@@ -50,11 +51,12 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
     return std::nullopt;
 }
 
-Problem setBytePerLine(Reading& reading, std::string_view, std::string_view text)
+Problem setBytePerLine(Reading& reading, std::string_view name, std::string_view text)
 {
     for (const std::uint8_t choice : kBytePerLineChoices) {
         if (text == std::to_string(choice)) {
             reading.convert.request.format.settings.BytePerLine = choice;
+            reading.valueShapeOption = reading.valueShapeOption.value_or(name);
             return std::nullopt;
         }
     }
@@ -62,9 +64,10 @@ Problem setBytePerLine(Reading& reading, std::string_view, std::string_view text
 }
 
 template <std::string ListingSettings::*Text>
-Problem setText(Reading& reading, std::string_view, std::string_view text)
+Problem setText(Reading& reading, std::string_view name, std::string_view text)
 {
     reading.convert.request.format.settings.*Text = std::string(text);
+    reading.valueShapeOption = reading.valueShapeOption.value_or(name);
     return std::nullopt;
 }
 
@@ -112,6 +115,16 @@ constexpr ValueOption kValueOptions[] = {
     {"--align", setAlignment},
 };
 
+struct DeclarationForm {
+    std::string_view name;
+    CArrayDeclaration::Form form;
+};
+
+constexpr DeclarationForm kDeclarationForms[] = {
+    {"--c-array", CArrayDeclaration::Form::Values},
+    {"--c-string", CArrayDeclaration::Form::StringLiterals},
+};
+
 struct DeclarationFlag {
     std::string_view name;
     bool CArrayDeclaration::*field;
@@ -133,14 +146,14 @@ Problem nameDeclaration(Reading& reading)
         reading.declaration.name = *reading.declarationName;
         return std::nullopt;
     }
+    const std::string option(*reading.declaringOption);
     if (sourceName == "-") {
-        return std::string("'--c-array' needs a name when SOURCE is standard input: "
-                           "--c-array=NAME");
+        return quoted(option) + " needs a name when SOURCE is standard input: " + option + "=NAME";
     }
     reading.declaration.name = arrayNameFromFileName(sourceName);
     if (!isUsableArrayName(reading.declaration.name)) {
         return "no C identifier a program can use can be made of the name " + quoted(sourceName) +
-               "; give one with --c-array=NAME";
+               "; give one with " + option + "=NAME";
     }
     return std::nullopt;
 }
@@ -184,8 +197,15 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         }
 
         // A declaration's name is optional, so it is only ever given after "=".
-        if (name == "--c-array") {
-            reading.declares = true;
+        const auto* form = std::find_if(std::begin(kDeclarationForms), std::end(kDeclarationForms),
+                                        [&](const DeclarationForm& f) { return f.name == name; });
+        if (form != std::end(kDeclarationForms)) {
+            if (reading.declaringOption && *reading.declaringOption != form->name) {
+                return UsageError{"options " + quoted(*reading.declaringOption) + " and " +
+                                  quoted(form->name) + " exclude each other"};
+            }
+            reading.declaringOption = form->name;
+            reading.declaration.form = form->form;
             if (value) {
                 reading.declarationName = std::string(*value);
             }
@@ -225,11 +245,19 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     }
     reading.convert.request.sourceName = std::string(names[0]);
     reading.convert.request.targetName = std::string(names[1]);
-    if (!reading.declares) {
+    if (!reading.declaringOption) {
         if (reading.declarationOption) {
-            return UsageError{"option " + quoted(*reading.declarationOption) + " needs --c-array"};
+            return UsageError{"option " + quoted(*reading.declarationOption) +
+                              " needs --c-array or --c-string"};
         }
         return std::move(reading.convert);
+    }
+    // The string literals have no values to shape; an option that would change nothing is
+    // more likely a mistake than a wish.
+    if (reading.declaration.form == CArrayDeclaration::Form::StringLiterals &&
+        reading.valueShapeOption) {
+        return UsageError{"option " + quoted(*reading.valueShapeOption) +
+                          " does not apply to --c-string"};
     }
     if (Problem problem = nameDeclaration(reading)) {
         return UsageError{std::move(*problem)};
