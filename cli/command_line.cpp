@@ -293,11 +293,20 @@ A C and C++ declaration around the listing:
                        const unsigned long long NAME_len, their count; NAME
                        defaults to SOURCE's file name made an identifier
                        (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin)
+  --c-string[=NAME]    the same, with the bytes given as string literals of
+                       octal escapes, 64 bytes to a line, which compilers read
+                       many times as fast; the literal's own 0 follows the
+                       bytes, not counted in NAME_len, so sizeof NAME is
+                       NAME_len + 1. The four settings do not apply to it.
+                       gcc and clang take literals of any length; MSVC caps
+                       one at about 64 KiB, where --c-array is the portable
+                       choice
   --static             static storage for both, so that several files of a
                        program can include the text
   --align N            the array's address a multiple of N, a power of two up
                        to 4096; needs C11 or C++11 (alignas), left out in C99
-  --nul                one 0 byte after the bytes, not counted in NAME_len
+  --nul                one 0 byte after the bytes, not counted in NAME_len;
+                       sizeof NAME is then NAME_len + 1 in either form
 An empty SOURCE gives an array of one 0 byte and NAME_len 0.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)
@@ -308,6 +317,8 @@ Examples:
   octavel-cli logo.png logo.inc        0x89,0x50,0x4E,0x47,... for a C array
   octavel-cli --c-array --line-end lf logo.png logo.h
                                        const unsigned char logo_png[] = {...
+  octavel-cli --c-string=model --line-end lf model.onnx model.h
+                                       "\010\001\022..." fast to compile
   octavel-cli --value-prefix '' --line-suffix '' data.bin data.txt
                                        89,50,4E,47,... a plain listing
 

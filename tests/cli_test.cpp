@@ -163,7 +163,7 @@ TEST_F(Cli, AnswersHelpAndVersion)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: octavel-cli [OPTION]... SOURCE TARGET\n"));
     for (const char* option :
-         {"--bytes-per-line", "--line-prefix", "--value-prefix", "--line-suffix", "--version"}) {
+         {"--bytes-per-line", "--line-prefix", "--value-prefix", "--line-suffix", "--c-string", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const testing::CliResult version = runCli({"--version"}, directory);
