@@ -196,9 +196,13 @@ TEST(ListingWriter, WritesStringLiteralsOfFixedLength)
     for (const std::size_t size : {0UL, 1UL, 63UL, 64UL, 65UL, 300'000UL}) {
         const std::vector<std::uint8_t> bytes(random.begin(),
                                               random.begin() + static_cast<std::ptrdiff_t>(size));
-        const std::string expected =
-            allowLong + "const unsigned char s[] =\n" + referenceLiterals(bytes, "\n") +
-            ";\nconst unsigned long long s_len = " + std::to_string(size) + "ULL;\n" + checkLong;
+        std::string expected = allowLong;
+        expected.append("const unsigned char s[] =\n")
+            .append(referenceLiterals(bytes, "\n"))
+            .append(";\nconst unsigned long long s_len = ")
+            .append(std::to_string(size))
+            .append("ULL;\n")
+            .append(checkLong);
         for (const CArrayDeclaration& form : {declaration, withNul}) {
             MemorySource shortReads(bytes);
             MemorySink sink;

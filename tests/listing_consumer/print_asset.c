@@ -22,7 +22,8 @@ int main(int argc, char** argv)
             fputs("the string's copy is not aligned to 16 or lacks its closing 0\n", stderr);
             return 1;
         }
-        return fwrite(asset_string, 1, (size_t)asset_string_len, stdout) == asset_string_len ? 0 : 1;
+        return fwrite(asset_string, 1, (size_t)asset_string_len, stdout) == asset_string_len ? 0
+                                                                                             : 1;
     }
     if (!asset_is_aligned() || !asset_ends_with_nul()) {
         fputs("the asset is not aligned to 64 or lacks its closing 0\n", stderr);
