@@ -136,10 +136,9 @@ bool isCancelled(const RunControl& control)
 
 // The listing that `formatter` makes of `source`, with the declaration's text around it.
 template <typename Formatter>
-ListingWriteResult writeWith(Formatter& formatter, ByteSource& source, ByteSink& sink,
-                             const ListingFormat& format, const RunControl& control)
+ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, ByteSource& source,
+                             ByteSink& sink, const ListingFormat& format, const RunControl& control)
 {
-    const LineLayout layout(format.settings, format.lineEnd);
     const std::uint64_t expected = source.expectedSize();
     const std::size_t preferredWrite = sink.preferredWriteSize();
     const std::size_t readBlock =
@@ -224,12 +223,13 @@ ListingWriteResult writeWith(Formatter& formatter, ByteSource& source, ByteSink&
 ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingFormat& format,
                                 const RunControl& control)
 {
+    const LineLayout layout(format.settings, format.lineEnd);
     if (format.declaration && format.declaration->form == CArrayDeclaration::Form::StringLiterals) {
-        StringLiteralFormatter formatter(LineLayout(format.settings, format.lineEnd).lineEnd());
-        return writeWith(formatter, source, sink, format, control);
+        StringLiteralFormatter formatter(layout.lineEnd());
+        return writeWith(formatter, layout, source, sink, format, control);
     }
-    ListingFormatter formatter{LineLayout(format.settings, format.lineEnd)};
-    return writeWith(formatter, source, sink, format, control);
+    ListingFormatter formatter(layout);
+    return writeWith(formatter, layout, source, sink, format, control);
 }
 
 } // namespace octavel
