@@ -1,5 +1,6 @@
 // Formatting speed alone, without any file system in the way.
 #include "conversion/listing_formatter.h"
+#include "conversion/string_literal_formatter.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -8,7 +9,7 @@
 
 namespace {
 
-void formatBlock(benchmark::State& state, const octavel::ListingSettings& settings)
+template <typename Formatter> void formatBlock(benchmark::State& state, Formatter formatter)
 {
     const auto blockSize = static_cast<std::size_t>(state.range(0));
     std::vector<std::uint8_t> bytes(blockSize);
@@ -16,9 +17,7 @@ void formatBlock(benchmark::State& state, const octavel::ListingSettings& settin
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    octavel::ListingFormatter formatter{octavel::LineLayout(settings)};
-    std::vector<char> text(formatter.maxFormattedSize(blockSize) +
-                           octavel::ListingFormatter::kSlack);
+    std::vector<char> text(formatter.maxFormattedSize(blockSize) + Formatter::kSlack);
     for (auto _ : state) {
         char* end = formatter.format(bytes, text.data());
         benchmark::DoNotOptimize(end);
@@ -29,7 +28,7 @@ void formatBlock(benchmark::State& state, const octavel::ListingSettings& settin
 
 void startupSettings(benchmark::State& state)
 {
-    formatBlock(state, octavel::startupSettings());
+    formatBlock(state, octavel::ListingFormatter{octavel::LineLayout(octavel::startupSettings())});
 }
 
 void longPrefixes(benchmark::State& state)
@@ -37,11 +36,17 @@ void longPrefixes(benchmark::State& state)
     octavel::ListingSettings settings;
     settings.ZeilenPrefix = "    db ";
     settings.WertePrefix = "(unsigned char)0x";
-    formatBlock(state, settings);
+    formatBlock(state, octavel::ListingFormatter{octavel::LineLayout(settings)});
+}
+
+void stringLiterals(benchmark::State& state)
+{
+    formatBlock(state, octavel::StringLiteralFormatter("\r\n"));
 }
 
 } // namespace
 
 BENCHMARK(startupSettings)->Arg(128 * 1024);
 BENCHMARK(longPrefixes)->Arg(128 * 1024);
+BENCHMARK(stringLiterals)->Arg(128 * 1024);
 BENCHMARK_MAIN();

@@ -21,10 +21,11 @@ std::string quoted(std::string_view text)
 // only once SOURCE is known.
 struct Reading {
     ConvertCommand convert;
-    bool declares = false;
+    std::optional<std::string_view> declaringOption; // --c-array or --c-string
     std::optional<std::string> declarationName;
     CArrayDeclaration declaration;
     std::optional<std::string_view> declarationOption; // the first of its options given
+    std::optional<std::string_view> valueShapeOption;  // the first of the four settings given
     bool reverse = false;
     bool lenient = false;
     std::optional<std::string_view> rangeOption; // the first of --offset and --length given
@@ -53,11 +54,12 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
     return std::nullopt;
 }
 
-Problem setBytePerLine(Reading& reading, std::string_view, std::string_view text)
+Problem setBytePerLine(Reading& reading, std::string_view name, std::string_view text)
 {
     for (const std::uint8_t choice : kBytePerLineChoices) {
         if (text == std::to_string(choice)) {
             reading.convert.request.format.settings.BytePerLine = choice;
+            reading.valueShapeOption = reading.valueShapeOption.value_or(name);
             return std::nullopt;
         }
     }
@@ -65,9 +67,10 @@ Problem setBytePerLine(Reading& reading, std::string_view, std::string_view text
 }
 
 template <std::string ListingSettings::*Text>
-Problem setText(Reading& reading, std::string_view, std::string_view text)
+Problem setText(Reading& reading, std::string_view name, std::string_view text)
 {
     reading.convert.request.format.settings.*Text = std::string(text);
+    reading.valueShapeOption = reading.valueShapeOption.value_or(name);
     return std::nullopt;
 }
 
@@ -116,6 +119,16 @@ constexpr ValueOption kValueOptions[] = {
     {"--align", setAlignment},
 };
 
+struct DeclarationForm {
+    std::string_view name;
+    CArrayDeclaration::Form form;
+};
+
+constexpr DeclarationForm kDeclarationForms[] = {
+    {"--c-array", CArrayDeclaration::Form::Values},
+    {"--c-string", CArrayDeclaration::Form::StringLiterals},
+};
+
 struct DeclarationFlag {
     std::string_view name;
     bool CArrayDeclaration::*field;
@@ -154,15 +167,16 @@ Problem nameDeclaration(Reading& reading)
     if (reading.lenient) {
         return std::nullopt;
     }
+    const std::string option(*reading.declaringOption);
     if (sourceName == "-") {
-        return "'--c-array' needs a name when " + std::string(which) +
-               (reading.reverse ? " is standard output" : " is standard input") +
-               ": --c-array=NAME";
+        return quoted(option) + " needs a name when " + std::string(which) +
+               (reading.reverse ? " is standard output: " : " is standard input: ") + option +
+               "=NAME";
     }
     reading.declaration.name = arrayNameFromFileName(sourceName);
     if (!isUsableArrayName(reading.declaration.name)) {
         return "no C identifier a program can use can be made of the name " + quoted(sourceName) +
-               "; give one with --c-array=NAME";
+               "; give one with " + option + "=NAME";
     }
     return std::nullopt;
 }
@@ -206,8 +220,15 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         }
 
         // A declaration's name is optional, so it is only ever given after "=".
-        if (name == "--c-array") {
-            reading.declares = true;
+        const auto* form = std::find_if(std::begin(kDeclarationForms), std::end(kDeclarationForms),
+                                        [&](const DeclarationForm& f) { return f.name == name; });
+        if (form != std::end(kDeclarationForms)) {
+            if (reading.declaringOption && *reading.declaringOption != form->name) {
+                return UsageError{"options " + quoted(*reading.declaringOption) + " and " +
+                                  quoted(form->name) + " exclude each other"};
+            }
+            reading.declaringOption = form->name;
+            reading.declaration.form = form->form;
             if (value) {
                 reading.declarationName = std::string(*value);
             }
@@ -268,11 +289,19 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         reading.convert.reverse =
             reading.lenient ? ListingReading::Lenient : ListingReading::Strict;
     }
-    if (!reading.declares) {
+    if (!reading.declaringOption) {
         if (reading.declarationOption) {
-            return UsageError{"option " + quoted(*reading.declarationOption) + " needs --c-array"};
+            return UsageError{"option " + quoted(*reading.declarationOption) +
+                              " needs --c-array or --c-string"};
         }
         return std::move(reading.convert);
+    }
+    // The string literals have no values to shape; an option that would change nothing is
+    // more likely a mistake than a wish.
+    if (reading.declaration.form == CArrayDeclaration::Form::StringLiterals &&
+        reading.valueShapeOption) {
+        return UsageError{"option " + quoted(*reading.valueShapeOption) +
+                          " does not apply to --c-string"};
     }
     if (Problem problem = nameDeclaration(reading)) {
         return UsageError{std::move(*problem)};
@@ -310,11 +339,20 @@ A C and C++ declaration around the listing:
                        const unsigned long long NAME_len, their count; NAME
                        defaults to SOURCE's file name made an identifier
                        (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin)
+  --c-string[=NAME]    the same, with the bytes given as string literals of
+                       octal escapes, 64 bytes to a line, which compilers read
+                       many times as fast; the literal's own 0 follows the
+                       bytes, not counted in NAME_len, so sizeof NAME is
+                       NAME_len + 1. The four settings do not apply to it.
+                       gcc and clang take literals of any length; MSVC caps
+                       one at about 64 KiB, where --c-array is the portable
+                       choice
   --static             static storage for both, so that several files of a
                        program can include the text
   --align N            the array's address a multiple of N, a power of two up
                        to 4096; needs C11 or C++11 (alignas), left out in C99
-  --nul                one 0 byte after the bytes, not counted in NAME_len
+  --nul                one 0 byte after the bytes, not counted in NAME_len;
+                       sizeof NAME is then NAME_len + 1 in either form
 An empty SOURCE gives an array of one 0 byte and NAME_len 0.
 
 Reading a listing back:
@@ -341,6 +379,8 @@ Examples:
   octavel-cli logo.png logo.inc        0x89,0x50,0x4E,0x47,... for a C array
   octavel-cli --c-array --line-end lf logo.png logo.h
                                        const unsigned char logo_png[] = {...
+  octavel-cli --c-string=model --line-end lf model.onnx model.h
+                                       "\010\001\022..." fast to compile
   octavel-cli --value-prefix '' --line-suffix '' data.bin data.txt
                                        89,50,4E,47,... a plain listing
 

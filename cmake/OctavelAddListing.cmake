@@ -1,10 +1,12 @@
-# octavel_add_listing(<target> SOURCE <file> NAME <identifier> [STATIC] [NUL] [ALIGN n]
-#                     [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text] [LINE_SUFFIX text]
-#                     [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
+# octavel_add_listing(<target> SOURCE <file> NAME <identifier> [FORM array|string] [STATIC] [NUL]
+#                     [ALIGN n] [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text]
+#                     [LINE_SUFFIX text] [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
 #
 # Lists SOURCE at build time into <NAME>.h, a C and C++ declaration of its bytes written by
-# `octavel-cli --c-array`, which the sources of <target> include as "<NAME>.h". The header is
-# written again when SOURCE, the options or octavel-cli change, and only then.
+# `octavel-cli --c-array`, or with FORM string by `octavel-cli --c-string`, whose literals
+# compile many times as fast and take no BYTES_PER_LINE or texts. The sources of <target> include
+# it as "<NAME>.h". The header is written again when SOURCE, the options or octavel-cli change,
+# and only then.
 
 include_guard(GLOBAL)
 
@@ -31,7 +33,7 @@ function(octavel_add_listing target)
     set(flags STATIC NUL)
     set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
     set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
-    set(values SOURCE NAME LINE_END ${numbers} ${texts})
+    set(values SOURCE NAME FORM LINE_END ${numbers} ${texts})
     cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "")
     set(problem "octavel_add_listing(${target})")
 
@@ -62,7 +64,7 @@ function(octavel_add_listing target)
             set(arg_${ARGV${index}} "")
         endif()
     endforeach()
-    foreach(keyword IN ITEMS SOURCE NAME LINE_END ${numbers})
+    foreach(keyword IN ITEMS SOURCE NAME FORM LINE_END ${numbers})
         if(DEFINED arg_${keyword} AND "${arg_${keyword}}" STREQUAL "")
             message(FATAL_ERROR "${problem}: ${keyword} must not be empty.")
         endif()
@@ -74,6 +76,21 @@ function(octavel_add_listing target)
     endforeach()
     if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
+    endif()
+    set(declaring_option "--c-array")
+    if(DEFINED arg_FORM)
+        string(TOLOWER "${arg_FORM}" form)
+        if(NOT form MATCHES "^(array|string)$")
+            message(FATAL_ERROR "${problem}: FORM is \"${arg_FORM}\", not array or string.")
+        endif()
+        if(form STREQUAL "string")
+            set(declaring_option "--c-string")
+            foreach(keyword IN ITEMS BYTES_PER_LINE ${texts})
+                if(DEFINED arg_${keyword})
+                    message(FATAL_ERROR "${problem}: ${keyword} does not apply to FORM string.")
+                endif()
+            endforeach()
+        endif()
     endif()
     if(DEFINED arg_LINE_END AND NOT arg_LINE_END MATCHES "^(lf|crlf)$")
         message(FATAL_ERROR "${problem}: LINE_END is \"${arg_LINE_END}\", not lf or crlf.")
@@ -104,7 +121,7 @@ function(octavel_add_listing target)
 
     # Each argument quoted on its own: the texts may hold ";", "[" or a trailing "\", which a
     # CMake list cannot carry.
-    set(command "--quiet --c-array=${arg_NAME}")
+    set(command "--quiet ${declaring_option}=${arg_NAME}")
     foreach(flag IN LISTS flags)
         if(arg_${flag})
             string(TOLOWER " --${flag}" option)

@@ -90,11 +90,32 @@ std::string storage(const CArrayDeclaration& declaration)
     return declaration.isStatic ? "static const " : "const ";
 }
 
+// -pedantic warns of string literals longer than the least that ISO C requires a compiler to
+// take; gcc and clang take any length, and the warning is silenced for the declaration alone.
+void appendLongLiteralsAllowed(std::string& text, std::string_view lineEnd)
+{
+    text.append("#if defined(__GNUC__) || defined(__clang__)").append(lineEnd);
+    text.append("#pragma GCC diagnostic push").append(lineEnd);
+    text.append("#pragma GCC diagnostic ignored \"-Woverlength-strings\"").append(lineEnd);
+    text.append("#endif").append(lineEnd);
+}
+
+void appendLongLiteralsChecked(std::string& text, std::string_view lineEnd)
+{
+    text.append("#if defined(__GNUC__) || defined(__clang__)").append(lineEnd);
+    text.append("#pragma GCC diagnostic pop").append(lineEnd);
+    text.append("#endif").append(lineEnd);
+}
+
 } // namespace
 
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd)
 {
+    const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
     std::string text;
+    if (literals) {
+        appendLongLiteralsAllowed(text, lineEnd);
+    }
     if (declaration.alignment > 0) {
         // C99 and C++98 have no way to say it; they get the text without the alignment.
         const std::string alignment = std::to_string(declaration.alignment);
@@ -106,23 +127,28 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
         text.append("#endif").append(lineEnd);
     }
     text.append(storage(declaration)).append("unsigned char ").append(declaration.name);
-    text.append("[] = {").append(lineEnd);
+    text.append(literals ? "[] =" : "[] = {").append(lineEnd);
     return text;
 }
 
 std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
                           std::uint64_t byteCount)
 {
-    std::string text = "};";
+    const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
+    std::string text = literals ? ";" : "};";
     text.append(lineEnd);
     text.append(storage(declaration)).append("unsigned long long ").append(declaration.name);
     text.append("_len = ").append(std::to_string(byteCount)).append("ULL;").append(lineEnd);
+    if (literals) {
+        appendLongLiteralsChecked(text, lineEnd);
+    }
     return text;
 }
 
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)
 {
-    return declaration.appendNul || byteCount == 0;
+    return declaration.form == CArrayDeclaration::Form::Values &&
+           (declaration.appendNul || byteCount == 0);
 }
 
 bool isUsableArrayName(std::string_view text)

@@ -10,7 +10,12 @@ namespace octavel {
 // A C and C++ declaration around a listing: an array of unsigned char that holds the listed
 // bytes, and NAME_len, their count.
 struct CArrayDeclaration {
+    // How the array's bytes are given: a list of values, or string literals, which compilers
+    // read many times as fast; the literal's own terminating 0 follows the bytes, uncounted.
+    enum class Form { Values, StringLiterals };
+
     std::string name;
+    Form form = Form::Values;
     bool isStatic = false;     // static storage, so that several files of a program may include it
     std::size_t alignment = 0; // the array's alignment in bytes, a power of two; 0 for the default
     bool appendNul = false;    // one 0 byte after the bytes, not counted in NAME_len
@@ -25,8 +30,9 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
 std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
                           std::uint64_t byteCount);
 
-// Whether a 0 byte must follow the listed bytes: the declaration's own, or one that stands in for
-// an empty source, since C before C23 has no empty initializer. NAME_len stays the byte count.
+// Whether a 0 byte must be listed after the bytes: the declaration's own, or one that stands in
+// for an empty source, since C before C23 has no empty initializer. NAME_len stays the byte
+// count. String literals end in a 0 of their own.
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount);
 
 // A C and C++ identifier that a program can give its array: no keyword of either language, no

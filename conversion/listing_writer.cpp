@@ -2,6 +2,7 @@
 
 #include "listing_formatter.h"
 #include "sink_thread.h"
+#include "string_literal_formatter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +23,8 @@ constexpr std::size_t kSmallSource = std::size_t{16} * 1024;
 
 // A small file gets buffers no larger than it needs, which the heap has at hand: mapping and
 // unmapping large ones cost a run of a 1 KiB file a tenth of its time.
-std::size_t readBlockFor(const ListingFormatter& formatter, std::size_t textBudget,
+template <typename Formatter>
+std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
                          std::uint64_t expectedSize)
 {
     const std::size_t block = std::min(formatter.maxBytesFor(textBudget), kReadBlock);
@@ -132,20 +134,18 @@ bool isCancelled(const RunControl& control)
     return control.cancel && control.cancel->isRequested();
 }
 
-} // namespace
-
-ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingFormat& format,
-                                const RunControl& control)
+// The listing that `formatter` makes of `source`, with the declaration's text around it.
+template <typename Formatter>
+ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, ByteSource& source,
+                             ByteSink& sink, const ListingFormat& format, const RunControl& control)
 {
-    const LineLayout layout(format.settings, format.lineEnd);
-    ListingFormatter formatter(layout);
     const std::uint64_t expected = source.expectedSize();
     const std::size_t preferredWrite = sink.preferredWriteSize();
     const std::size_t readBlock =
         readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget, expected);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
     SinkThread writer(
-        sink, formatter.maxFormattedSize(readBlock) + ListingFormatter::kSlack + PendingText::kPage,
+        sink, formatter.maxFormattedSize(readBlock) + Formatter::kSlack + PendingText::kPage,
         preferredWrite > 0 ? SinkThread::Threading::Never
                            : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
@@ -160,7 +160,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     };
     const auto formatInto = [&](std::span<const std::uint8_t> block) {
         const std::error_code error =
-            text.makeRoom(formatter.maxFormattedSize(block.size()) + ListingFormatter::kSlack);
+            text.makeRoom(formatter.maxFormattedSize(block.size()) + Formatter::kSlack);
         if (!error) {
             text.grewTo(formatter.format(block, text.end()));
         }
@@ -216,6 +216,20 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
     }
     progress.reportEnd(result.bytesListed);
     return result;
+}
+
+} // namespace
+
+ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const ListingFormat& format,
+                                const RunControl& control)
+{
+    const LineLayout layout(format.settings, format.lineEnd);
+    if (format.declaration && format.declaration->form == CArrayDeclaration::Form::StringLiterals) {
+        StringLiteralFormatter formatter(layout.lineEnd());
+        return writeWith(formatter, layout, source, sink, format, control);
+    }
+    ListingFormatter formatter(layout);
+    return writeWith(formatter, layout, source, sink, format, control);
 }
 
 } // namespace octavel

@@ -1,5 +1,6 @@
-// Declarations from octavel-cli, compiled as C and C++ with every warning an error, and run:
-// the program must hand back exactly the source's bytes.
+// Declarations from octavel-cli, as lists of values and as string literals, compiled as C and
+// C++ with every warning an error, and run: the program must hand back exactly the source's
+// bytes.
 #include "cli_runner.h"
 
 #include <fcntl.h>
@@ -49,7 +50,8 @@ int runProgram(const std::vector<std::string>& arguments, const std::string& out
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Writes the array's counted bytes and checks what the options promise beyond them.
+// Writes the array's counted bytes and checks what the options promise beyond them: with `nul`,
+// an uncounted 0 after the bytes.
 std::string programText(bool nul, std::size_t alignment)
 {
     std::string text = "#include <stdio.h>\n#include \"asset.h\"\n";
@@ -72,47 +74,85 @@ TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
 {
     const Language& language = GetParam();
     std::mt19937 generator(5);
-    std::string asset(1000, '\0');
-    for (char& c : asset) {
-        c = static_cast<char>(generator());
+    const auto randomBytes = [&](std::size_t count) {
+        std::string bytes(count, '\0');
+        for (char& c : bytes) {
+            c = static_cast<char>(generator());
+        }
+        return bytes;
+    };
+    const std::string asset = randomBytes(1000);
+    // Longer than the literals -pedantic lets by: 4095 characters in C, 65536 in C++.
+    const std::string large = randomBytes(70000);
+    std::string everyValue;
+    for (int value = 0; value < 256; ++value) {
+        everyValue += static_cast<char>(value);
     }
+    // What breaks naive escaping: a 0, quote, backslash and line ends raw; trigraphs in strict
+    // ISO C; a digit that joins a short octal escape, a hex digit one after \x; and a trigraph
+    // across the boundary of two lines' literals, after byte 63.
+    using namespace std::string_literals;
+    const std::string awkward =
+        "\0\"\\\r\n\r\n\?\?=\?\?/\?\?'\?\?(\?\?)\?\?!\?\?<\?\?>\?\?-\?\?\?=\?"s + "\0"s + "7" +
+        "\x01" + "23" + "\x7f" + "Fe" + "\xff" + "a" + "\\x41" + "\\101" + std::string(6, 'z') +
+        "\?\?/\"\n\\" + std::string(100, '?');
+    const std::string values = "--c-array=asset";
+    const std::string literals = "--c-string=asset";
     const struct {
         std::string content;
+        std::string form;
         std::vector<std::string> options;
         std::string listed; // the bytes the array must hold
         bool nul;
         std::size_t alignment;
         bool twoFiles; // included by a second file of the program too
     } cases[] = {
-        {asset, {}, asset, false, 0, false},
+        {asset, values, {}, asset, false, 0, false},
         {asset,
+         values,
          {"--static", "--line-end=lf", "--bytes-per-line=8", "--line-prefix=\t"},
          asset,
          false,
          0,
          true},
         {asset,
+         values,
          {"--align=4096", "--nul", "--bytes-per-line=32", "--line-suffix=,"},
          asset,
          true,
          4096,
          false},
         {asset,
+         values,
          {"--offset=10", "--length=20", "--align=0x10", "--static"},
          asset.substr(10, 20),
          false,
          16,
          true},
-        {"", {}, "", false, 0, false},
-        {"", {"--nul", "--static"}, "", true, 0, true},
-        {"text", {"--nul"}, "text", true, 0, false},
+        {"", values, {}, "", false, 0, false},
+        {"", values, {"--nul", "--static"}, "", true, 0, true},
+        {"text", values, {"--nul"}, "text", true, 0, false},
+        // The literal's own 0 follows the bytes whether --nul is given or not.
+        {awkward, literals, {}, awkward, true, 0, false},
+        {awkward, literals, {"--line-end=lf", "--static"}, awkward, true, 0, true},
+        {everyValue, literals, {"--nul"}, everyValue, true, 0, false},
+        {large, literals, {"--align=4096"}, large, true, 4096, false},
+        {large,
+         literals,
+         {"--offset=3", "--length=5000", "--static", "--nul"},
+         large.substr(3, 5000),
+         true,
+         0,
+         true},
+        {"", literals, {}, "", true, 0, false},
+        {"", literals, {"--nul", "--static", "--align=8"}, "", true, 8, true},
     };
     for (const auto& example : cases) {
         testing::TemporaryDirectory directory;
         const std::string source = directory.file("asset.bin");
         writeFile(source, example.content);
         std::vector<std::string> arguments = example.options;
-        arguments.insert(arguments.end(), {"--c-array=asset", source, directory.file("asset.h")});
+        arguments.insert(arguments.end(), {example.form, source, directory.file("asset.h")});
         const testing::CliResult listed = runCli(arguments, directory);
         ASSERT_EQ(listed.exitCode, 0) << listed.err;
 

@@ -162,8 +162,8 @@ TEST_F(Cli, AnswersHelpAndVersion)
     const testing::CliResult help = runCli({"--help"}, directory);
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: octavel-cli [OPTION]... SOURCE TARGET\n"));
-    for (const char* option :
-         {"--bytes-per-line", "--line-prefix", "--value-prefix", "--line-suffix", "--version"}) {
+    for (const char* option : {"--bytes-per-line", "--line-prefix", "--value-prefix",
+                               "--line-suffix", "--c-string", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const testing::CliResult version = runCli({"--version"}, directory);

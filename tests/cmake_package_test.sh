@@ -16,7 +16,7 @@ configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.l
 build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
 # The headers the last build wrote, as "target header" pairs in one sorted line.
 listed() { sed -n 's/.*Listing .* as \(.*\) for \(.*\)$/\2 \1/p' "$work/build.log" | sort | paste -sd ' '; }
-every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_c stdio.h print_asset_cxx asset.h print_asset_cxx asset_texts.h"
+every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_c asset_string.h print_asset_c stdio.h print_asset_cxx asset.h print_asset_cxx asset_string.h print_asset_cxx asset_texts.h"
 expect_listed() {
     local what=$1 wanted=$2 got
     got=$(listed)
@@ -34,6 +34,8 @@ check_programs() {
     "$programs/print_asset_c" part | cmp -s - <(tail -c +17 "$asset" | head -c 100) ||
         fail "$what: the C program's range holds other bytes"
     "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
+    "$programs/print_asset_c" string | cmp -s - "$asset" || fail "$what: the C program's string literals hold other bytes"
+    "$programs/print_asset_cxx" string | cmp -s - "$asset" || fail "$what: the C++ program's string literals hold other bytes"
     texts=$programs/octavel_listings/print_asset_cxx/asset_texts.h
     # shellcheck disable=SC1003,SC2016 # the texts are meant literally
     "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
@@ -41,7 +43,8 @@ check_programs() {
 }
 
 asset=$work/asset.bin
-head -c 3000 /dev/urandom >"$asset"
+# Longer than the 4095 characters -pedantic lets a C string literal have.
+head -c 5000 /dev/urandom >"$asset"
 
 # Octavel without its window, installed.
 prefix=$work/prefix
@@ -105,6 +108,9 @@ octavel_add_listing(user SOURCE logo.png NAME my-logo)|octavel_add_listing(user)
 octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX STATIC)|octavel_add_listing(user): LINE_PREFIX needs a value; "" gives an empty text.
 octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
+octavel_add_listing(user SOURCE logo.png NAME logo FORM list)|octavel_add_listing(user): FORM is "list", not array or string.
+octavel_add_listing(user SOURCE logo.png NAME logo FORM String VALUE_PREFIX "")|octavel_add_listing(user): VALUE_PREFIX does not apply to FORM string.
+octavel_add_listing(user SOURCE logo.png NAME logo FORM string BYTES_PER_LINE 8)|octavel_add_listing(user): BYTES_PER_LINE does not apply to FORM string.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_listing(user): unknown arguments: LINE_ENDS lf
 octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_SUFFIX ",$(id)")|octavel_add_listing(user): LINE_SUFFIX holds "$(", a line break or a carriage return, which the build tools cannot pass on.

@@ -3,6 +3,7 @@
 #include "reference_listing.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -152,6 +153,79 @@ TEST(ListingWriter, WritesTheSameListingIntoEverySink)
             }
         }
     }
+}
+
+// String literals of 64 bytes each, every byte a three-digit octal escape, written the obvious
+// way.
+std::string referenceLiterals(const std::vector<std::uint8_t>& bytes, const std::string& lineEnd)
+{
+    if (bytes.empty()) {
+        return "\"\"" + lineEnd;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i % 64 == 0) {
+            text += i == 0 ? "\"" : "\"" + lineEnd + "\"";
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\%03o", bytes[i]);
+        text += escape;
+    }
+    return text + "\"" + lineEnd;
+}
+
+// In short reads or whole ones, into a file or a pipe: lines stay 64 bytes wherever a block
+// ends, the literal's own 0 stands in for --nul, and an empty source is one empty literal.
+TEST(ListingWriter, WritesStringLiteralsOfFixedLength)
+{
+    std::mt19937 generator(23);
+    std::vector<std::uint8_t> random(300'000);
+    for (auto& byte : random) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    CArrayDeclaration declaration = declared("s");
+    declaration.form = CArrayDeclaration::Form::StringLiterals;
+    CArrayDeclaration withNul = declaration;
+    withNul.appendNul = true;
+    const std::string allowLong = "#if defined(__GNUC__) || defined(__clang__)\n"
+                                  "#pragma GCC diagnostic push\n"
+                                  "#pragma GCC diagnostic ignored \"-Woverlength-strings\"\n"
+                                  "#endif\n";
+    const std::string checkLong =
+        "#if defined(__GNUC__) || defined(__clang__)\n#pragma GCC diagnostic pop\n#endif\n";
+    for (const std::size_t size : {0UL, 1UL, 63UL, 64UL, 65UL, 300'000UL}) {
+        const std::vector<std::uint8_t> bytes(random.begin(),
+                                              random.begin() + static_cast<std::ptrdiff_t>(size));
+        std::string expected = allowLong;
+        expected.append("const unsigned char s[] =\n")
+            .append(referenceLiterals(bytes, "\n"))
+            .append(";\nconst unsigned long long s_len = ")
+            .append(std::to_string(size))
+            .append("ULL;\n")
+            .append(checkLong);
+        for (const CArrayDeclaration& form : {declaration, withNul}) {
+            MemorySource shortReads(bytes);
+            MemorySink sink;
+            ASSERT_EQ(writeListing(shortReads, sink, formatOf(startupSettings(), LineEnd::Lf, form))
+                          .failure,
+                      ListingWriteResult::Failure::None);
+            EXPECT_EQ(sink.text_, expected) << size << " bytes in short reads";
+
+            WholeReadsSource wholeReads(bytes, false);
+            MemorySink pipe;
+            pipe.preferred_ = 40960;
+            ASSERT_EQ(writeListing(wholeReads, pipe, formatOf(startupSettings(), LineEnd::Lf, form))
+                          .failure,
+                      ListingWriteResult::Failure::None);
+            EXPECT_EQ(pipe.text_, expected) << size << " bytes into a pipe";
+        }
+    }
+    MemorySource source({0x22, 0x3F});
+    MemorySink sink;
+    writeListing(source, sink, formatOf(startupSettings(), LineEnd::CrLf, declaration));
+    EXPECT_NE(sink.text_.find("\r\nconst unsigned char s[] =\r\n\"\\042\\077\"\r\n;\r\n"),
+              std::string::npos)
+        << sink.text_;
 }
 
 TEST(ListingWriter, ReportsWhichSideFailed)

@@ -1,7 +1,10 @@
-/* Writes the embedded asset, or its part from offset 16, to standard output. */
+/* Writes the embedded asset, its part from offset 16, or its string literals' copy to standard
+   output. */
 #include "asset.h"
 #include "asset_part.h"
+#include "asset_string.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,6 +15,15 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && strcmp(argv[1], "part") == 0) {
         return fwrite(asset_part, 1, (size_t)asset_part_len, stdout) == asset_part_len ? 0 : 1;
+    }
+    if (argc == 2 && strcmp(argv[1], "string") == 0) {
+        if (sizeof asset_string != asset_string_len + 1 || asset_string[asset_string_len] != 0 ||
+            (uintptr_t)asset_string % 16 != 0) {
+            fputs("the string's copy is not aligned to 16 or lacks its closing 0\n", stderr);
+            return 1;
+        }
+        return fwrite(asset_string, 1, (size_t)asset_string_len, stdout) == asset_string_len ? 0
+                                                                                             : 1;
     }
     if (!asset_is_aligned() || !asset_ends_with_nul()) {
         fputs("the asset is not aligned to 64 or lacks its closing 0\n", stderr);
