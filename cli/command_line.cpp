@@ -303,6 +303,9 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         return UsageError{"option " + quoted(*reading.valueShapeOption) +
                           " does not apply to --c-string"};
     }
+    if (reading.lenient && reading.declaration.form == CArrayDeclaration::Form::StringLiterals) {
+        return UsageError{"option '--lenient' reads values, not the string literals of --c-string"};
+    }
     if (Problem problem = nameDeclaration(reading)) {
         return UsageError{std::move(*problem)};
     }
@@ -367,9 +370,10 @@ Reading a listing back:
                        values is skipped, up to the first "{" and from the "}"
                        on: one is seen where the text opens with a word, a "#"
                        or a comment instead of a value, or given by --c-array
-With --reverse --c-array, NAME defaults to TARGET's file name made an
-identifier, and NAME_len must be the count of the bytes; with --nul, the
-last value must be the 0 that is not written back.
+With --reverse --c-array or --c-string, NAME defaults to TARGET's file name
+made an identifier, and NAME_len must be the count of the bytes; with
+--c-array --nul, the last value must be the 0 that is not written back.
+String literals are read only as octavel-cli writes them, without --lenient.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)
   -h, --help           show this help and exit

@@ -8,14 +8,19 @@ namespace octavel {
 ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const ListingFormat& format,
                               ListingReading reading, const RunControl& control)
 {
+    // String literals are read as Octavel writes them, whatever the reading asked.
+    const bool literals =
+        format.declaration && format.declaration->form == CArrayDeclaration::Form::StringLiterals;
     const bool strict = reading == ListingReading::Strict;
-    ListingInput input(listing,
-                       strict ? detail::strictLookahead(format) : detail::lenientLookahead(format),
-                       control);
+    const std::size_t lookahead = literals ? detail::stringLiteralLookahead(format)
+                                  : strict ? detail::strictLookahead(format)
+                                           : detail::lenientLookahead(format);
+    ListingInput input(listing, lookahead, control);
     ByteOutput output(bytes);
     ListingReadResult result;
-    result.failure = strict ? detail::readStrict(input, output, format, result.fault)
-                            : detail::readLenient(input, output, format, result.fault);
+    result.failure = literals ? detail::readStringLiterals(input, output, format, result.fault)
+                     : strict ? detail::readStrict(input, output, format, result.fault)
+                              : detail::readLenient(input, output, format, result.fault);
     if (result.failure == ListingReadResult::Failure::None && output.finish()) {
         result.failure = ListingReadResult::Failure::Write;
     }

@@ -12,10 +12,14 @@ namespace octavel::detail {
 // The most text the reader looks ahead at once.
 std::size_t strictLookahead(const ListingFormat& format);
 std::size_t lenientLookahead(const ListingFormat& format);
+std::size_t stringLiteralLookahead(const ListingFormat& format);
 
 // Read the listing and leave its bytes in `output`; a fault is described in `fault`.
 ListingReadResult::Failure readStrict(ListingInput& input, ByteOutput& output,
                                       const ListingFormat& format, ListingFault& fault);
+// The string-literal form, which only Octavel's own listings take.
+ListingReadResult::Failure readStringLiterals(ListingInput& input, ByteOutput& output,
+                                              const ListingFormat& format, ListingFault& fault);
 ListingReadResult::Failure readLenient(ListingInput& input, ByteOutput& output,
                                        const ListingFormat& format, ListingFault& fault);
 

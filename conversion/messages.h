@@ -27,6 +27,8 @@ std::string standardOutputNotWritten(const std::error_code& reason);
 
 // Where a listing that is read back goes wrong: what was expected there, and what was found.
 inline constexpr std::string_view kExpectedHexDigit = "eine Hex-Ziffer";
+inline constexpr std::string_view kExpectedOctalDigit = "eine Oktal-Ziffer";
+inline constexpr std::string_view kExpectedLeadingOctalDigit = "eine Oktal-Ziffer von 0 bis 3";
 inline constexpr std::string_view kExpectedValue = "einen Wert";
 inline constexpr std::string_view kExpectedListingEnd = "das Ende des Listings";
 inline constexpr std::string_view kExpectedSeparator = "\",\" oder ein Zeilenende";

@@ -35,6 +35,7 @@ TEST(CliReverse, ReadsBackWhatItWroteWithTheSameOptions)
         {"--bytes-per-line", "32", "--line-prefix", "  DB ", "--value-prefix", "$", "--line-suffix",
          ";", "--line-end", "lf"},
         {"--c-array=logo_png", "--static", "--align", "64", "--nul"},
+        {"--c-string=logo_png", "--static", "--align", "64", "--line-end", "lf"},
     };
     for (const auto& options : optionSets) {
         std::vector<std::string> forward = options;
@@ -77,6 +78,8 @@ TEST(CliReverse, RefusesOptionsThatMakeNoSense)
         {{"--lenient", "a", "b"}, "'--lenient' needs --reverse"},
         {{"--reverse=yes", "a", "b"}, "'--reverse' takes no value"},
         {{"--reverse", "--c-array", "a", "-"}, "needs a name when TARGET is standard output"},
+        {{"--reverse", "--lenient", "--c-string", "a", "b"},
+         "'--lenient' reads values, not the string literals of --c-string"},
     };
     for (const auto& usage : cases) {
         const testing::CliResult result = runCli(usage.arguments, directory);

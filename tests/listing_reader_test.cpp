@@ -1,3 +1,4 @@
+#include "conversion/c_array_declaration.h"
 #include "conversion/conversion_run.h"
 #include "conversion/listing_reader.h"
 #include "conversion/listing_writer.h"
@@ -6,6 +7,7 @@
 #include "old_target_fixture.h"
 #include "reference_listing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
@@ -56,8 +58,12 @@ ListingFormat randomFormat(std::mt19937& generator)
     format.lineEnd = generator() % 2 == 0 ? LineEnd::CrLf : LineEnd::Lf;
     if (generator() % 2 == 0) {
         format.declaration =
-            CArrayDeclaration{"data", generator() % 2 == 0,
-                              generator() % 2 == 0 ? 0 : std::size_t{16}, generator() % 2 == 0};
+            CArrayDeclaration{.name = "data",
+                              .form = generator() % 3 == 0 ? CArrayDeclaration::Form::StringLiterals
+                                                           : CArrayDeclaration::Form::Values,
+                              .isStatic = generator() % 2 == 0,
+                              .alignment = generator() % 2 == 0 ? 0 : std::size_t{16},
+                              .appendNul = generator() % 2 == 0};
     }
     return format;
 }
@@ -140,7 +146,7 @@ ListingFormat withDeclaration(bool appendNul = false)
 {
     ListingFormat format;
     format.lineEnd = LineEnd::Lf;
-    format.declaration = CArrayDeclaration{"data", false, 0, appendNul};
+    format.declaration = CArrayDeclaration{.name = "data", .appendNul = appendNul};
     return format;
 }
 
@@ -196,12 +202,67 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
     }
 }
 
+TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
+{
+    ListingFormat format = withDeclaration();
+    format.declaration->form = CArrayDeclaration::Form::StringLiterals;
+    const std::string opening = cArrayOpening(*format.declaration, "\n");
+    const std::string closing = ";\nconst unsigned long long data_len = ";
+    const std::string popped =
+        "ULL;\n" + cArrayClosing(*format.declaration, "\n", 0)
+                       .substr(closing.size() + 1 + std::string("ULL;\n").size());
+    const std::string fullLine = [] {
+        std::string line = "\"";
+        for (int i = 0; i < 64; ++i) {
+            line += "\\101";
+        }
+        return line + "\"\n";
+    }();
+    const std::uint64_t after =
+        1 + static_cast<std::uint64_t>(std::count(opening.begin(), opening.end(), '\n'));
+    const struct {
+        std::string listing;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::string expected;
+        std::string found;
+    } cases[] = {
+        {opening + "\"\\101\"\n" + closing + "1" + popped + "\n", after + 6, 1,
+         "das Ende des Listings", "LF"},
+        {opening + "\"\\101\"\n" + closing + "2" + popped, after + 2, 37, "die Zahl der Bytes, 1",
+         "\"2\""},
+        {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3,
+         "eine Oktal-Ziffer von 0 bis 3", "\"4\""},
+        {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "eine Oktal-Ziffer", "\"8\""},
+        {opening + "\"\\x41\"\n" + closing + "1" + popped, after, 3,
+         "eine Oktal-Ziffer von 0 bis 3", "\"x\""},
+        {opening + "\"A\"\n" + closing + "1" + popped, after, 2, "\"\\\" oder \"\"\"", "\"A\""},
+        {opening + "\"\\101\"\r\n" + closing + "1" + popped, after, 7, "LF", "CR"},
+        // Every line but the last is full, and an empty literal stands only for no bytes.
+        {opening + "\"\\101\"\n\"\\102\"\n" + closing + "2" + popped, after + 1, 1, "\";\"",
+         "\"\"\""},
+        {opening + fullLine + "\"\"\n" + closing + "64" + popped, after + 1, 2, "\"\\\"", "\"\"\""},
+        {opening + fullLine + "x", after + 1, 1, "\"\"\" oder \";\"", "\"x\""},
+        {opening + fullLine.substr(0, 97), after, 98, "\"\\\" oder \"\"\"",
+         "das Ende des Listings"},
+    };
+    for (const auto& damaged : cases) {
+        const Read read = readBack(damaged.listing, format);
+        SCOPED_TRACE(damaged.listing);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
+        EXPECT_EQ(read.result.fault.line, damaged.line);
+        EXPECT_EQ(read.result.fault.column, damaged.column);
+        EXPECT_EQ(read.result.fault.expected, damaged.expected);
+        EXPECT_EQ(read.result.fault.found, damaged.found);
+    }
+}
+
 TEST(ListingReader, ReadsWhatLenientReadingAllows)
 {
     ListingFormat format;
     format.settings = {16, "DB ", "$", ";"};
     ListingFormat declared = format;
-    declared.declaration = CArrayDeclaration{"data", false, 0, false};
+    declared.declaration = CArrayDeclaration{.name = "data"};
     const struct {
         std::string listing;
         ListingFormat format;
@@ -234,7 +295,7 @@ TEST(ListingReader, ReadsWhatLenientReadingAllows)
 TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
 {
     ListingFormat declared;
-    declared.declaration = CArrayDeclaration{"data", false, 0, false};
+    declared.declaration = CArrayDeclaration{.name = "data"};
     const struct {
         std::string listing;
         ListingFormat format;
@@ -280,7 +341,7 @@ TEST(ListingReader, ReadsBackWhatXxdIncludeWrites)
             GTEST_SKIP() << "xxd is not installed";
         }
         ListingFormat declared;
-        declared.declaration = CArrayDeclaration{"data_bin", false, 0, false};
+        declared.declaration = CArrayDeclaration{.name = "data_bin"};
         for (const ListingFormat& format : {ListingFormat(), declared}) {
             const Read read = readBack(listing, format, ListingReading::Lenient);
             EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None);

@@ -1,0 +1,213 @@
+#include "c_array_declaration.h"
+#include "line_layout.h"
+#include "listing_readers.h"
+#include "messages.h"
+#include "string_literal_formatter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace octavel::detail {
+
+namespace {
+
+using Failure = ListingReadResult::Failure;
+
+constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
+constexpr std::size_t kPerLine = StringLiteralFormatter::kBytesPerLine;
+
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The texts around the literals, worked out once from the format.
+struct LiteralTexts {
+    explicit LiteralTexts(const ListingFormat& format)
+        : lineEnd(LineLayout(format.settings, format.lineEnd).lineEnd()),
+          opening(cArrayOpening(*format.declaration, lineEnd))
+    {
+        // The count is the one part of the closing text that varies.
+        const std::string closing = cArrayClosing(*format.declaration, lineEnd, 0);
+        const std::size_t count = closing.rfind("0ULL;");
+        endHead = closing.substr(0, count);
+        endTail = closing.substr(count + 1);
+        lineClose = "\"" + lineEnd;
+    }
+
+    [[nodiscard]] std::size_t lookahead() const
+    {
+        return std::max(opening.size(),
+                        endHead.size() + kMaxCountDigits + endTail.size() + lineClose.size() + 1);
+    }
+
+    std::string lineEnd;
+    std::string opening;
+    std::string lineClose; // a literal's closing quote and its line end
+    std::string endHead;   // the closing text up to the count
+    std::string endTail;   // the closing text after the count
+};
+
+// Reads exactly what the string-literal form writes: one literal of three-digit octal escapes
+// to a line, every line but the last full, an empty literal only for no bytes at all.
+class StringLiteralReader {
+public:
+    StringLiteralReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
+                        ListingFault& fault)
+        : input_(input), output_(output), texts_(format), fault_(fault)
+    {
+    }
+
+    Failure read()
+    {
+        if (const Failure failure = match(texts_.opening); failure != Failure::None) {
+            return failure;
+        }
+        for (bool first = true;; first = false) {
+            if (const Failure failure = match("\""); failure != Failure::None) {
+                return failure;
+            }
+            std::size_t escapes = 0;
+            if (const Failure failure = takeEscapes(first, escapes); failure != Failure::None) {
+                return failure;
+            }
+            if (const Failure failure = match(texts_.lineClose); failure != Failure::None) {
+                return failure;
+            }
+            if (escapes < kPerLine) {
+                return takeEnding(nullptr);
+            }
+            // After a full line: another literal, or the end.
+            const std::size_t inView = input_.ensure(1);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView == 0 || *input_.here() != '"') {
+                return takeEnding("\"");
+            }
+        }
+    }
+
+private:
+    Failure fail(std::size_t offset, std::string_view expected)
+    {
+        fault_ = input_.faultAt(offset, expected);
+        return Failure::Fault;
+    }
+
+    Failure match(const std::string& text)
+    {
+        const std::size_t inView = input_.ensure(text.size());
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i >= inView || input_.here()[i] != text[i]) {
+                return fail(i, messages::shownCharacter(text[i]));
+            }
+        }
+        input_.advance(text.size());
+        return Failure::None;
+    }
+
+    // The escapes of one literal, up to its closing quote; only the first may hold none.
+    Failure takeEscapes(bool first, std::size_t& escapes)
+    {
+        for (; escapes < kPerLine; ++escapes) {
+            const std::size_t inView = input_.ensure(StringLiteralFormatter::kEscapeSize);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            const char* text = input_.here();
+            if (inView > 0 && text[0] == '"' && (escapes > 0 || first)) {
+                return Failure::None;
+            }
+            if (inView == 0 || text[0] != '\\') {
+                const std::string backslash = messages::shownCharacter('\\');
+                return fail(0, escapes > 0 || first ? backslash + std::string(messages::kOr) +
+                                                          messages::shownCharacter('"')
+                                                    : backslash);
+            }
+            if (inView < 2 || text[1] < '0' || text[1] > '3') {
+                return fail(1, messages::kExpectedLeadingOctalDigit);
+            }
+            for (std::size_t i = 2; i < StringLiteralFormatter::kEscapeSize; ++i) {
+                if (i >= inView || !isOctalDigit(text[i])) {
+                    return fail(i, messages::kExpectedOctalDigit);
+                }
+            }
+            char* byte = output_.room(1);
+            if (byte == nullptr) {
+                return Failure::Write;
+            }
+            *byte =
+                static_cast<char>((text[1] - '0') << 6 | (text[2] - '0') << 3 | (text[3] - '0'));
+            output_.grew(1);
+            input_.advanceInLine(StringLiteralFormatter::kEscapeSize);
+        }
+        return Failure::None;
+    }
+
+    // The closing text with the count of the bytes, and nothing after it. `alternative` is what
+    // might have stood here instead.
+    Failure takeEnding(const char* alternative)
+    {
+        const std::size_t inView = input_.ensure(texts_.lookahead());
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        const char* text = input_.here();
+        const std::string& head = texts_.endHead;
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if (i >= inView || text[i] != head[i]) {
+                std::string expected = messages::shownCharacter(head[i]);
+                if (i == 0 && alternative != nullptr) {
+                    expected = messages::shownCharacter(*alternative) + std::string(messages::kOr) +
+                               expected;
+                }
+                return fail(i, expected);
+            }
+        }
+        std::size_t at = head.size();
+        std::uint64_t count = 0;
+        const std::size_t digits = std::min(inView - at, kMaxCountDigits);
+        const auto [end, error] = std::from_chars(text + at, text + at + digits, count);
+        const std::string found(text + at, end);
+        if (error != std::errc() || found != std::to_string(output_.written())) {
+            return fail(at, messages::expectedByteCount(output_.written()));
+        }
+        at += found.size();
+        for (const char c : texts_.endTail) {
+            if (at >= inView || text[at] != c) {
+                return fail(at, messages::shownCharacter(c));
+            }
+            ++at;
+        }
+        if (at < inView) {
+            return fail(at, messages::kExpectedListingEnd);
+        }
+        input_.advance(at);
+        return Failure::None;
+    }
+
+    ListingInput& input_;
+    ByteOutput& output_;
+    LiteralTexts texts_;
+    ListingFault& fault_;
+};
+
+} // namespace
+
+std::size_t stringLiteralLookahead(const ListingFormat& format)
+{
+    return LiteralTexts(format).lookahead();
+}
+
+ListingReadResult::Failure readStringLiterals(ListingInput& input, ByteOutput& output,
+                                              const ListingFormat& format, ListingFault& fault)
+{
+    return StringLiteralReader(input, output, format, fault).read();
+}
+
+} // namespace octavel::detail
