@@ -2,6 +2,7 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 namespace octavel::detail {
@@ -11,7 +12,11 @@ namespace {
 using Failure = ListingReadResult::Failure;
 
 constexpr std::uint8_t kNotADigit = 0xFF;
-constexpr std::size_t kMaxBlanks = 4; // behind a separator, in the quick way
+constexpr std::size_t kMaxBlanks = 4;       // behind a separator, in the quick way
+constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
+constexpr std::string_view kCountName = "_len";
+// "_len", blanks, "=", blanks and the digits, with blanks limited to what one view holds.
+constexpr std::size_t kCountLookahead = 64;
 
 std::uint8_t anyCaseDigit(char c)
 {
@@ -39,9 +44,9 @@ class LenientReader {
 public:
     LenientReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
                   ListingFault& fault)
-        : input_(input), output_(output), linePrefix_(format.settings.ZeilenPrefix),
-          valuePrefix_(format.settings.WertePrefix), suffix_(format.settings.LastPrefix),
-          declaration_(format.declaration), fault_(fault)
+        : input_(input), output_(output), lookahead_(lenientLookahead(format)),
+          linePrefix_(format.settings.ZeilenPrefix), valuePrefix_(format.settings.WertePrefix),
+          suffix_(format.settings.LastPrefix), declaration_(format.declaration), fault_(fault)
     {
     }
 
@@ -55,32 +60,38 @@ public:
         }
         skipLinePrefix();
         for (;;) {
-            if (afterValue_ && takeSeparatedValues() == Failure::Write) {
+            if (afterValue_ && !separated_ && takeSeparatedValues() == Failure::Write) {
                 return Failure::Write;
             }
-            const std::size_t inView = input_.ensure(lookahead(suffix_, valuePrefix_));
+            const std::size_t inView = input_.ensure(lookahead_);
             if (input_.failure() != Failure::None) {
                 return input_.failure();
             }
             if (inView == 0) {
                 return inDeclaration_ ? fail(0, messages::shownCharacter('}')) : finish();
             }
+            // The given texts first, since they may begin with a blank, "," or "}".
             const char c = *input_.here();
-            if (isBlank(c)) {
+            const bool isSuffix = !suffix_.empty() && startsWith(suffix_);
+            if (isSuffix || c == ',') {
+                if (!afterValue_ || hadSeparator_) {
+                    return fail(0, messages::kExpectedValue);
+                }
+                hadSeparator_ = separated_ = true;
+                input_.advance(isSuffix ? suffix_.size() : 1);
+            } else if (!valuePrefix_.empty() && startsWithAnyCase(valuePrefix_) && opensValue(0)) {
+                if (const Failure failure = takeValue(); failure != Failure::None) {
+                    return failure;
+                }
+            } else if (isBlank(c)) {
                 input_.advanceInLine(1);
             } else if (c == '\n' || (c == '\r' && inView > 1 && input_.here()[1] == '\n')) {
                 input_.advance(c == '\r' ? 2 : 1);
                 separated_ = true;
                 skipLinePrefix();
-            } else if (c == ',' ||
-                       (!suffix_.empty() && c == suffix_.front() && startsWith(suffix_))) {
-                if (!afterValue_ || hadSeparator_) {
-                    return fail(0, messages::kExpectedValue);
-                }
-                hadSeparator_ = separated_ = true;
-                input_.advance(c == ',' ? 1 : suffix_.size());
             } else if (inDeclaration_ && c == '}') {
-                return finish();
+                input_.advance(1);
+                return finishDeclaration();
             } else if (const Failure failure = takeValue(); failure != Failure::None) {
                 return failure;
             }
@@ -88,11 +99,6 @@ public:
     }
 
 private:
-    static std::size_t lookahead(const std::string& a, const std::string& b)
-    {
-        return std::max(a.size(), b.size()) + 2;
-    }
-
     Failure fail(std::size_t offset, std::string_view expected)
     {
         fault_ = input_.faultAt(offset, expected);
@@ -134,33 +140,40 @@ private:
     // stands is taken for a C declaration, as other tools write one around the values.
     bool startsWithDeclaration()
     {
-        for (;;) {
-            const std::size_t inView = input_.ensure(lookahead(linePrefix_, valuePrefix_));
-            if (inView == 0) {
-                return false;
-            }
-            const char c = *input_.here();
-            if (!isBlank(c) && c != '\r' && c != '\n') {
-                break;
-            }
-            input_.advance(1);
+        const std::size_t inView = input_.ensure(lookahead_);
+        const char* text = input_.here();
+        std::size_t at = 0;
+        while (at < inView && (isBlank(text[at]) || text[at] == '\r' || text[at] == '\n')) {
+            ++at;
         }
-        if (!linePrefix_.empty() && startsWith(linePrefix_)) {
+        if (at == inView) {
             return false;
         }
-        const char first = *input_.here();
+        const char first = text[at];
         const bool opensWord = first == '_' || first == '#' || first == '/' ||
                                (lowercase(first) >= 'a' && lowercase(first) <= 'z');
-        if (!opensWord) {
-            return false;
+        const std::size_t blanks = linePrefix_.find_first_not_of(" \t");
+        const std::string_view prefixText = blanks == std::string::npos
+                                                ? std::string_view()
+                                                : std::string_view(linePrefix_).substr(blanks);
+        const bool opensLinePrefix = !prefixText.empty() && inView - at >= prefixText.size() &&
+                                     std::equal(prefixText.begin(), prefixText.end(), text + at);
+        return opensWord && !opensLinePrefix && !opensValue(at);
+    }
+
+    // Whether a value, with or without its prefix, stands `at` bytes from here.
+    [[nodiscard]] bool opensValue(std::size_t at) const
+    {
+        const char* text = input_.here() + at;
+        const std::size_t inView = input_.inView() - at;
+        std::size_t digitsAt = 0;
+        if (!valuePrefix_.empty() && inView >= valuePrefix_.size() &&
+            std::equal(valuePrefix_.begin(), valuePrefix_.end(), text,
+                       [](char a, char b) { return lowercase(a) == lowercase(b); })) {
+            digitsAt = valuePrefix_.size();
         }
-        const std::size_t digitsAt =
-            !valuePrefix_.empty() && startsWithAnyCase(valuePrefix_) ? valuePrefix_.size() : 0;
-        const char* text = input_.here();
-        const bool opensValue = input_.inView() >= digitsAt + 2 &&
-                                anyCaseDigit(text[digitsAt]) != kNotADigit &&
-                                anyCaseDigit(text[digitsAt + 1]) != kNotADigit;
-        return !opensValue;
+        return inView >= digitsAt + 2 && anyCaseDigit(text[digitsAt]) != kNotADigit &&
+               anyCaseDigit(text[digitsAt + 1]) != kNotADigit;
     }
 
     Failure skipPast(char wanted)
@@ -184,7 +197,7 @@ private:
     Failure takeValue()
     {
         if (afterValue_ && !separated_) {
-            return fail(0, messages::kExpectedSeparator);
+            return fail(0, messages::expectedSeparator(suffix_));
         }
         if (!valuePrefix_.empty() && lowercase(*input_.here()) == lowercase(valuePrefix_.front()) &&
             startsWithAnyCase(valuePrefix_)) {
@@ -237,7 +250,7 @@ private:
             }
             const std::uint8_t high = anyCaseDigit(text[at]);
             const std::uint8_t low = anyCaseDigit(text[at + 1]);
-            if ((high | low) == kNotADigit || ((high | low) & 0xF0) != 0) {
+            if (((high | low) & 0xF0) != 0) {
                 return Failure::None;
             }
             char* byte = output_.room(1);
@@ -252,7 +265,57 @@ private:
         }
     }
 
-    // What follows the declaration's closing brace is its own business.
+    // After the closing brace, the first NAME_len = N tells an empty source's stand-in 0 from
+    // a real one, and shows values lost or added; the rest is the text's own business.
+    Failure finishDeclaration()
+    {
+        if (const Failure failure = finish(); failure != Failure::None) {
+            return failure;
+        }
+        for (;;) {
+            const std::size_t inView = input_.ensure(kCountLookahead);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView < kCountName.size()) {
+                return Failure::None;
+            }
+            if (!startsWith(std::string(kCountName))) {
+                input_.advance(1);
+                continue;
+            }
+            const char* text = input_.here();
+            std::size_t at = kCountName.size();
+            const auto skipBlanks = [&] {
+                while (at < inView && isBlank(text[at])) {
+                    ++at;
+                }
+            };
+            skipBlanks();
+            if (at >= inView || text[at] != '=') {
+                input_.advance(1);
+                continue;
+            }
+            ++at;
+            skipBlanks();
+            std::uint64_t count = 0;
+            const std::size_t digits = std::min(inView - at, kMaxCountDigits);
+            const auto [end, error] = std::from_chars(text + at, text + at + digits, count);
+            const bool isHex = end < text + inView && (*end == 'x' || *end == 'X');
+            if (error != std::errc() || isHex) {
+                return Failure::None;
+            }
+            const std::uint64_t written = output_.written();
+            if (count == 0 && written == 1 && last_ == 0) {
+                output_.dropLast();
+            } else if (count != written) {
+                input_.advance(at);
+                return fail(0, messages::expectedByteCount(written));
+            }
+            return Failure::None;
+        }
+    }
+
     Failure finish()
     {
         if (declaration_ && declaration_->appendNul) {
@@ -266,6 +329,7 @@ private:
 
     ListingInput& input_;
     ByteOutput& output_;
+    std::size_t lookahead_;
     const std::string& linePrefix_;
     const std::string& valuePrefix_;
     const std::string& suffix_;
@@ -283,9 +347,9 @@ private:
 
 std::size_t lenientLookahead(const ListingFormat& format)
 {
-    return std::max({format.settings.ZeilenPrefix.size(), format.settings.WertePrefix.size(),
-                     format.settings.LastPrefix.size()}) +
-           2;
+    const std::size_t separatedValue = 1 + kMaxBlanks + format.settings.WertePrefix.size() + 2;
+    return std::max({format.settings.ZeilenPrefix.size(), format.settings.LastPrefix.size(),
+                     separatedValue, kCountLookahead});
 }
 
 ListingReadResult::Failure readLenient(ListingInput& input, ByteOutput& output,

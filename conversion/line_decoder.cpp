@@ -18,7 +18,8 @@ namespace {
 
 // Past this, a line is mostly fixed text and the masks would outgrow the caches.
 constexpr std::size_t kMaxShuffledLine = 2048;
-constexpr std::uint8_t kZero = 0x80; // a shuffle index that yields a zero byte
+constexpr std::size_t kMaxDigitVectors = 4; // 32 values, the most a line holds
+constexpr std::uint8_t kZero = 0x80;        // a shuffle index that yields a zero byte
 constexpr std::uint8_t kNotADigit = 0xFF;
 
 constexpr std::array<std::uint8_t, 256> kUppercaseDigits = [] {
@@ -49,7 +50,7 @@ bool processorShuffles()
 
 } // namespace
 
-LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces)
+LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces, Shuffles shuffles)
     : line_(std::move(line)), digitPlaces_(std::move(digitPlaces))
 {
     std::vector<bool> isDigit(line_.size(), false);
@@ -69,8 +70,9 @@ LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces)
     }
 
     // Sixteen digits make a vector, so the values must come in eights.
-    shuffles_ =
-        processorShuffles() && line_.size() <= kMaxShuffledLine && digitPlaces_.size() % 16 == 0;
+    shuffles_ = shuffles == Shuffles::WhereAvailable && processorShuffles() &&
+                line_.size() <= kMaxShuffledLine && digitPlaces_.size() % 16 == 0 &&
+                digitPlaces_.size() <= 16 * kMaxDigitVectors;
     if (!shuffles_) {
         return;
     }
@@ -135,7 +137,6 @@ std::size_t LineDecoder::decode(const char* text, std::size_t lineCount, std::ui
 OCTAVEL_SSE41 std::size_t LineDecoder::decodeShuffled(const char* text, std::size_t lineCount,
                                                       std::uint8_t* bytes) const
 {
-    constexpr std::size_t kMaxDigitVectors = 4;
     const std::size_t digitVectors = digitPlaces_.size() / 16;
     const std::size_t perLine = valuesPerLine();
     const __m128i zeroChar = _mm_set1_epi8('0');

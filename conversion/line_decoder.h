@@ -12,9 +12,13 @@ namespace octavel {
 // time; otherwise one fixed piece and one digit pair at a time.
 class LineDecoder {
 public:
+    // Never is for comparing the two ways.
+    enum class Shuffles { WhereAvailable, Never };
+
     // `line` is the text of one line with any digits at `digitPlaces`, two for each value in
     // order, high digit first.
-    LineDecoder(std::string line, std::vector<std::size_t> digitPlaces);
+    LineDecoder(std::string line, std::vector<std::size_t> digitPlaces,
+                Shuffles shuffles = Shuffles::WhereAvailable);
 
     [[nodiscard]] std::size_t lineSize() const { return line_.size(); }
     [[nodiscard]] std::size_t valuesPerLine() const { return digitPlaces_.size() / 2; }

@@ -52,6 +52,14 @@ std::string standardOutputNotWritten(const std::error_code& reason)
     return "Standardausgabe kann nicht geschrieben werden: " + reason.message();
 }
 
+std::string expectedSeparator(std::string_view lineSuffix)
+{
+    if (lineSuffix.empty() || lineSuffix == ",") {
+        return std::string(kExpectedSeparator);
+    }
+    return "\",\", \"" + std::string(lineSuffix) + "\" oder ein Zeilenende";
+}
+
 std::string expectedByteCount(std::uint64_t count)
 {
     return "die Zahl der Bytes, " + std::to_string(count);

@@ -32,6 +32,8 @@ inline constexpr std::string_view kExpectedLeadingOctalDigit = "eine Oktal-Ziffe
 inline constexpr std::string_view kExpectedValue = "einen Wert";
 inline constexpr std::string_view kExpectedListingEnd = "das Ende des Listings";
 inline constexpr std::string_view kExpectedSeparator = "\",\" oder ein Zeilenende";
+// The separator where the line suffix may stand for one too.
+std::string expectedSeparator(std::string_view lineSuffix);
 inline constexpr std::string_view kExpectedNul = "den Wert 00, den --nul anhängt";
 inline constexpr std::string_view kFoundListingEnd = "das Ende des Listings";
 inline constexpr std::string_view kOr = " oder ";

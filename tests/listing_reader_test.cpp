@@ -310,6 +310,14 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         {"0x1\n", ListingFormat(), 1, 4, "eine Hex-Ziffer"},
         {"x[] = {0x01,", declared, 1, 13, "\"}\""},
         {"x[] = 0x01", declared, 1, 11, "\"{\""},
+        {"0x01, , 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 1, 7, "einen Wert"},
+        {"0x01,\n, 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 2, 1, "einen Wert"},
+        {"0x01, 0x02, 0x03, 0x04, , 0x05\n", ListingFormat(), 1, 25, "einen Wert"},
+        {"x[] = {0x01, , 0x02, 0x03, 0x04 };", declared, 1, 14, "einen Wert"},
+        {"0x41#\n", ListingFormat({16, "", "0x", ";"}), 1, 5, "\",\", \";\" oder ein Zeilenende"},
+        // A count after the array shows values lost.
+        {"x[] = {0x01, 0x02};\nunsigned int x_len = 3;\n", ListingFormat(), 2, 22,
+         "die Zahl der Bytes, 2"},
         {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
         {"char x[] = {0x01", ListingFormat(), 1, 17, "\"}\""},
     };
@@ -320,6 +328,35 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         EXPECT_EQ(read.result.fault.line, damaged.line);
         EXPECT_EQ(read.result.fault.column, damaged.column);
         EXPECT_EQ(read.result.fault.expected, damaged.expected);
+    }
+}
+
+// Lenient reading also takes Octavel's own listings, even where a text begins like a separator,
+// a blank or the closing brace.
+TEST(ListingReader, ReadsOctavelsOwnListingsLeniently)
+{
+    const auto declared = [](ListingSettings settings) {
+        ListingFormat format(std::move(settings));
+        format.declaration = CArrayDeclaration{.name = "data"};
+        return format;
+    };
+    const ListingFormat formats[] = {
+        ListingFormat({16, "", "0x", ", \\"}), ListingFormat({8, "", "0x", ",\\"}),
+        ListingFormat({8, "", "0x", " \\"}),   ListingFormat({8, "  ", " 0x", ","}),
+        declared({8, "", "}", ","}),           declared(startupSettings()),
+    };
+    std::mt19937 generator(7);
+    for (const ListingFormat& format : formats) {
+        for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
+            const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
+            const std::string listing = listingOf(bytes, format);
+            const Read read = readBack(listing, format, ListingReading::Lenient);
+            SCOPED_TRACE(listing);
+            EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None)
+                << read.result.fault.line << ":" << read.result.fault.column << " "
+                << read.result.fault.expected << " " << read.result.fault.found;
+            EXPECT_EQ(read.bytes, asText(bytes));
+        }
     }
 }
 
