@@ -271,7 +271,8 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     }
 
     if (names.size() < 2) {
-        return UsageError{names.empty() ? "missing SOURCE and TARGET" : "missing TARGET"};
+        const std::string source = reading.reverse ? "LISTING" : "SOURCE";
+        return UsageError{names.empty() ? "missing " + source + " and TARGET" : "missing TARGET"};
     }
     if (names.size() > 2) {
         return UsageError{"unexpected argument " + quoted(names[2])};

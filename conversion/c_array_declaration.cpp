@@ -131,18 +131,27 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
     return text;
 }
 
+CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
+                                      std::string_view lineEnd)
+{
+    const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
+    CArrayClosingParts parts;
+    parts.beforeCount = literals ? ";" : "};";
+    parts.beforeCount.append(lineEnd);
+    parts.beforeCount.append(storage(declaration)).append("unsigned long long ");
+    parts.beforeCount.append(declaration.name).append("_len = ");
+    parts.afterCount = std::string("ULL;").append(lineEnd);
+    if (literals) {
+        appendLongLiteralsChecked(parts.afterCount, lineEnd);
+    }
+    return parts;
+}
+
 std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
                           std::uint64_t byteCount)
 {
-    const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
-    std::string text = literals ? ";" : "};";
-    text.append(lineEnd);
-    text.append(storage(declaration)).append("unsigned long long ").append(declaration.name);
-    text.append("_len = ").append(std::to_string(byteCount)).append("ULL;").append(lineEnd);
-    if (literals) {
-        appendLongLiteralsChecked(text, lineEnd);
-    }
-    return text;
+    const CArrayClosingParts parts = cArrayClosingParts(declaration, lineEnd);
+    return parts.beforeCount + std::to_string(byteCount) + parts.afterCount;
 }
 
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)

@@ -26,6 +26,14 @@ inline constexpr std::size_t kMaxCArrayAlignment = 4096;
 // The text in front of the listing, its lines ended with `lineEnd`.
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd);
 
+// The text after the listing around its one part that varies, the count of the bytes.
+struct CArrayClosingParts {
+    std::string beforeCount;
+    std::string afterCount;
+};
+CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
+                                      std::string_view lineEnd);
+
 // The text after the listing of `byteCount` bytes.
 std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
                           std::uint64_t byteCount);

@@ -11,14 +11,13 @@ namespace {
 
 // Measured beside 64 KiB and 1 MiB, as the writer's read block was.
 constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
-constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 
 } // namespace
 
 ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunControl& control)
     : source_(source), control_(control), capacity_(std::max(kReadBlock, 4 * lookahead)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kSlack)),
-      expected_(source.expectedSize())
+      progress_(control.progress, source.expectedSize())
 {
     std::memset(buffer_.get(), 0, capacity_ + kSlack);
 }
@@ -50,13 +49,7 @@ std::size_t ListingInput::fill(std::size_t count)
         end_ += read.bytes;
         // What lies past the text in view is never taken for text.
         std::memset(buffer_.get() + end_, 0, kSlack);
-        if (control_.progress) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastReport_ >= kProgressInterval) {
-                lastReport_ = now;
-                control_.progress(passed_ + end_, expected_);
-            }
-        }
+        progress_.report(passed_ + end_);
     }
     return inView();
 }
@@ -102,9 +95,7 @@ ListingFault ListingInput::faultAt(std::size_t offset, std::string_view expected
 
 void ListingInput::reportEnd() const
 {
-    if (control_.progress) {
-        control_.progress(passed_ + end_, expected_);
-    }
+    progress_.reportEnd(passed_ + end_);
 }
 
 ByteOutput::ByteOutput(ByteSink& sink)

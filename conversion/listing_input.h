@@ -2,9 +2,9 @@
 
 #include "byte_stream.h"
 #include "listing_reader.h"
+#include "progress_throttle.h"
 #include "run_control.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,8 +59,7 @@ private:
     std::uint64_t passed_ = 0; // bytes before buffer_ in the listing
     std::uint64_t line_ = 1;
     std::uint64_t lineStart_ = 0; // where the line of here() starts in the listing
-    std::uint64_t expected_;
-    std::chrono::steady_clock::time_point lastReport_{};
+    ProgressThrottle progress_;
     ListingReadResult::Failure failure_ = ListingReadResult::Failure::None;
     std::error_code error_;
 };

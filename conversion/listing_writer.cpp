@@ -1,11 +1,11 @@
 #include "listing_writer.h"
 
 #include "listing_formatter.h"
+#include "progress_throttle.h"
 #include "sink_thread.h"
 #include "string_literal_formatter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 // Long prefixes shrink the read block so that the text buffer stays near this size.
 constexpr std::size_t kTextBudget = std::size_t{2048} * 1024;
-constexpr auto kProgressInterval = std::chrono::milliseconds(40);
 constexpr std::size_t kSmallSource = std::size_t{16} * 1024;
 
 // A small file gets buffers no larger than it needs, which the heap has at hand: mapping and
@@ -33,38 +32,6 @@ std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
     }
     return block;
 }
-
-// Passes progress on no more often than every kProgressInterval, so that the observer costs
-// nothing measurable however small the blocks are.
-class ProgressThrottle {
-public:
-    ProgressThrottle(const ProgressObserver& observer, std::uint64_t expected)
-        : observer_(observer), expected_(expected)
-    {
-    }
-    void report(std::uint64_t done)
-    {
-        if (!observer_) {
-            return;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastReport_ >= kProgressInterval) {
-            lastReport_ = now;
-            observer_(done, expected_);
-        }
-    }
-    void reportEnd(std::uint64_t done) const
-    {
-        if (observer_) {
-            observer_(done, expected_);
-        }
-    }
-
-private:
-    const ProgressObserver& observer_;
-    std::uint64_t expected_;
-    std::chrono::steady_clock::time_point lastReport_{};
-};
 
 // The text not yet handed to the writer, in the buffer the writer lent out.
 class PendingText {

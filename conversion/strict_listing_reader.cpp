@@ -49,11 +49,10 @@ struct StrictTexts {
         endHead = layout.lineEnd();
         if (format.declaration) {
             opening = cArrayOpening(*format.declaration, layout.lineEnd());
-            // The count is the one part of the closing text that varies.
-            const std::string closing = cArrayClosing(*format.declaration, layout.lineEnd(), 0);
-            const std::size_t count = closing.rfind("0ULL;");
-            endHead += closing.substr(0, count);
-            endTail = closing.substr(count + 1);
+            const CArrayClosingParts closing =
+                cArrayClosingParts(*format.declaration, layout.lineEnd());
+            endHead += closing.beforeCount;
+            endTail = closing.afterCount;
         }
         maxEnding = endHead.size() + (format.declaration ? kMaxCountDigits : 0) + endTail.size();
 

@@ -28,11 +28,9 @@ struct LiteralTexts {
         : lineEnd(LineLayout(format.settings, format.lineEnd).lineEnd()),
           opening(cArrayOpening(*format.declaration, lineEnd))
     {
-        // The count is the one part of the closing text that varies.
-        const std::string closing = cArrayClosing(*format.declaration, lineEnd, 0);
-        const std::size_t count = closing.rfind("0ULL;");
-        endHead = closing.substr(0, count);
-        endTail = closing.substr(count + 1);
+        const CArrayClosingParts closing = cArrayClosingParts(*format.declaration, lineEnd);
+        endHead = closing.beforeCount;
+        endTail = closing.afterCount;
         lineClose = "\"" + lineEnd;
     }
 

@@ -390,12 +390,18 @@ TEST(ListingReader, ReadsBackWhatXxdIncludeWrites)
 TEST(ListingReader, StopsWhereReadingOrWritingFails)
 {
     const std::string listing = referenceListing(testing::countingBytes(100), startupSettings());
-    MemorySource failing(asBytes(listing), std::make_error_code(std::errc::io_error));
-    MemorySink sink;
-    // A listing cut short by a failing read is a read failure, not a fault of the listing.
-    MemorySource cut(asBytes(listing.substr(0, 50)), std::make_error_code(std::errc::io_error));
-    EXPECT_EQ(readListing(cut, sink, ListingFormat(), ListingReading::Strict).failure,
-              ListingReadResult::Failure::Read);
+    // A read that fails is a read failure, not a fault of the listing, even where the text
+    // read so far is a whole listing or is cut in the middle of a value.
+    for (const std::size_t size : {listing.size(), std::size_t{50}}) {
+        for (const ListingReading reading : {ListingReading::Strict, ListingReading::Lenient}) {
+            MemorySource failing(asBytes(listing.substr(0, size)),
+                                 std::make_error_code(std::errc::io_error));
+            MemorySink sink;
+            EXPECT_EQ(readListing(failing, sink, ListingFormat(), reading).failure,
+                      ListingReadResult::Failure::Read)
+                << size;
+        }
+    }
     MemorySink full(10);
     MemorySource whole(asBytes(listing));
     const ListingReadResult written =
