@@ -5,8 +5,6 @@ set(CPACK_PACKAGE_NAME octavel)
 set(CPACK_PACKAGE_VENDOR "The Octavel developers")
 set(CPACK_PACKAGE_CONTACT "The Octavel developers <octavel@octavel.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://octavel.org/")
-# The synopsis of both packages; each says in its description what it holds.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns any file into a hexadecimal text listing")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries the programs link decide the dependencies, not a hand-written list.
@@ -17,7 +15,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL cli)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_CLI_PACKAGE_NAME octavel-cli)
-set(CPACK_DEBIAN_CLI_DESCRIPTION "The command line program octavel-cli writes every byte of a file as two
+# Each description begins with a synopsis of its own, so that a search tells the packages apart;
+# an empty summary keeps CPack from putting the project's one in front of both.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_DEBIAN_CLI_DESCRIPTION "command line tool that turns any file into a hex listing or C array
+The command line program octavel-cli writes every byte of a file as two
 uppercase hex digits behind a value prefix, comma separated, 8, 16 or 32 to
 a line, ready for a C array or an assembler source, or as a C and C++
 declaration that compiles. Its CMake package lets a build embed files
@@ -29,7 +31,8 @@ set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "octavel (<< 0.2.0)")
 if(OCTAVEL_BUILD_GUI)
     list(APPEND CPACK_COMPONENTS_ALL gui)
     set(CPACK_DEBIAN_GUI_PACKAGE_NAME octavel)
-    set(CPACK_DEBIAN_GUI_DESCRIPTION "The desktop program Octavel writes every byte of a file as two uppercase
+    set(CPACK_DEBIAN_GUI_DESCRIPTION "desktop program that turns any file into a hexadecimal text listing
+The desktop program Octavel writes every byte of a file as two uppercase
 hex digits behind a value prefix, comma separated, 8, 16 or 32 to a line,
 ready for a C array or an assembler source. It brings along octavel-cli,
 its companion for scripts and build systems.")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Octavel a second time, in build-sanitizers/, with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the test suite there (but for the slow and package tests).
+# UndefinedBehaviorSanitizer, and runs the test suite there (but for the slow, package and lint tests: the sanitized programs are no packages).
 # Any finding ends the test it is found in.
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 install_missing_packages
@@ -11,4 +11,4 @@ cmake -S "$octavel_root" -B "$sanitized_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$sanitized_build" --parallel "$(nproc)"
 export ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$sanitized_build" --output-on-failure --label-exclude 'slow|package' --parallel "$(nproc)"
+ctest --test-dir "$sanitized_build" --output-on-failure --label-exclude 'slow|package|lint' --parallel "$(nproc)"

@@ -62,6 +62,10 @@ if [ "$with_window" = 1 ]; then
     grep -qF '<launchable type="desktop-id">org.octavel.Octavel.desktop</launchable>' \
         "$prefix/share/metainfo/org.octavel.Octavel.metainfo.xml" || { echo "AppStream does not launch the desktop entry"; status=1; }
     grep -q '^Exec=octavel$' "$prefix/share/applications/org.octavel.Octavel.desktop" || { echo "Exec is not octavel"; status=1; }
+    # The newest release a software centre shows is this one.
+    grep -m1 '<release ' "$prefix/share/metainfo/org.octavel.Octavel.metainfo.xml" |
+        grep -qF "version=\"$("$prefix/bin/octavel-cli" --version | cut -d' ' -f2)\"" ||
+        { echo "the AppStream releases do not begin with this version"; status=1; }
 else
     expect_absent "$prefix" "${window[@]}"
 fi

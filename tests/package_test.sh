@@ -19,7 +19,6 @@ for package in octavel octavel-cli; do
 done
 export DEBIAN_FRONTEND=noninteractive
 command -v dpkg-shlibdeps >/dev/null || apt-get install -y -qq dpkg-dev >/dev/null
-command -v lintian >/dev/null || apt-get install -y -qq lintian >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-package.XXXXXX")
 remove_packages() { apt-get remove -y -qq octavel octavel-cli >/dev/null 2>&1 || true; }
 trap 'remove_packages; rm -rf "$work"' EXIT
@@ -31,14 +30,6 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 cli_deb=$(ls "$build"/octavel-cli_*.deb)
 version=$(dpkg-deb -f "$cli_deb" Version)
 window_deb=$(ls "$build"/octavel_*.deb 2>/dev/null || true)
-
-# Debian's own checker, as a packager would run it: no error and no warning in any package.
-for deb in "$cli_deb" $window_deb; do
-    if ! findings=$(lintian --fail-on error,warning "$deb" 2>&1); then
-        echo "$findings"
-        fail "lintian finds faults in $(basename "$deb")"
-    fi
-done
 
 # octavel-cli on its own: no Qt, and a build finds its CMake package.
 if dpkg-deb -f "$cli_deb" Depends | grep -i qt; then fail "octavel-cli depends on Qt"; fi
