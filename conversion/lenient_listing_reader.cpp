@@ -2,6 +2,7 @@
 #include "messages.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -18,16 +19,23 @@ constexpr std::string_view kCountName = "_len";
 // "_len", blanks, "=", blanks and the digits, with blanks limited to what one view holds.
 constexpr std::size_t kCountLookahead = 64;
 
+// A table rather than comparisons: random digits made every branch a guess the processor lost.
+constexpr std::array<std::uint8_t, 256> kAnyCaseDigits = [] {
+    std::array<std::uint8_t, 256> values{};
+    values.fill(kNotADigit);
+    for (int c = '0'; c <= '9'; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+    }
+    for (int c = 'A'; c <= 'F'; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+        values[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return values;
+}();
+
 std::uint8_t anyCaseDigit(char c)
 {
-    if (c >= '0' && c <= '9') {
-        return static_cast<std::uint8_t>(c - '0');
-    }
-    const char letter = static_cast<char>(c | 0x20);
-    if (letter >= 'a' && letter <= 'f') {
-        return static_cast<std::uint8_t>(letter - 'a' + 10);
-    }
-    return kNotADigit;
+    return kAnyCaseDigits[static_cast<unsigned char>(c)];
 }
 
 char lowercase(char c)
@@ -38,6 +46,11 @@ char lowercase(char c)
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+bool textStartsWith(const char* text, std::size_t size, const std::string& pattern)
+{
+    return size >= pattern.size() && std::equal(pattern.begin(), pattern.end(), text);
 }
 
 class LenientReader {
@@ -229,39 +242,48 @@ private:
     Failure takeSeparatedValues()
     {
         const std::size_t longest = 1 + kMaxBlanks + valuePrefix_.size() + 2;
+        // A suffix that begins with "," is the general way's to tell from a separator.
+        const bool suffixLikeSeparator = suffix_.size() > 1 && suffix_.front() == ',';
         for (;;) {
-            const std::size_t inView = input_.ensure(longest);
+            const std::size_t inView = input_.ensure(longest + ByteOutput::kMaxRoom);
             if (inView < longest) {
                 return Failure::None;
             }
-            const char* text = input_.here();
-            if (text[0] != ',') {
-                return Failure::None;
-            }
-            std::size_t at = 1;
-            while (at < 1 + kMaxBlanks && isBlank(text[at])) {
-                ++at;
-            }
-            for (const char c : valuePrefix_) {
-                if (lowercase(text[at]) != lowercase(c)) {
-                    return Failure::None;
-                }
-                ++at;
-            }
-            const std::uint8_t high = anyCaseDigit(text[at]);
-            const std::uint8_t low = anyCaseDigit(text[at + 1]);
-            if (((high | low) & 0xF0) != 0) {
-                return Failure::None;
-            }
-            char* byte = output_.room(1);
-            if (byte == nullptr) {
+            char* out = output_.room(ByteOutput::kMaxRoom);
+            if (out == nullptr) {
                 return Failure::Write;
             }
-            last_ = static_cast<std::uint8_t>(high << 4 | low);
-            *byte = static_cast<char>(last_);
-            output_.grew(1);
-            ++values_;
-            input_.advanceInLine(at + 2);
+            // Local copies, since the bytes written could alias anything the reader holds.
+            const char* const text = input_.here();
+            const std::size_t last = inView - longest;
+            std::size_t at = 0;
+            std::size_t taken = 0;
+            while (at <= last && taken < ByteOutput::kMaxRoom && text[at] == ',' &&
+                   !(suffixLikeSeparator && textStartsWith(text + at, inView - at, suffix_))) {
+                std::size_t next = at + 1;
+                while (next < at + 1 + kMaxBlanks && isBlank(text[next])) {
+                    ++next;
+                }
+                bool prefixed = true;
+                for (const char c : valuePrefix_) {
+                    prefixed = prefixed && lowercase(text[next]) == lowercase(c);
+                    ++next;
+                }
+                const std::uint8_t high = anyCaseDigit(text[next]);
+                const std::uint8_t low = anyCaseDigit(text[next + 1]);
+                if (!prefixed || ((high | low) & 0xF0) != 0) {
+                    break;
+                }
+                out[taken++] = static_cast<char>(high << 4 | low);
+                at = next + 2;
+            }
+            if (taken == 0) {
+                return Failure::None;
+            }
+            last_ = static_cast<std::uint8_t>(out[taken - 1]);
+            output_.grew(taken);
+            values_ += taken;
+            input_.advanceInLine(at);
         }
     }
 
@@ -347,7 +369,8 @@ private:
 
 std::size_t lenientLookahead(const ListingFormat& format)
 {
-    const std::size_t separatedValue = 1 + kMaxBlanks + format.settings.WertePrefix.size() + 2;
+    const std::size_t separatedValue =
+        1 + kMaxBlanks + format.settings.WertePrefix.size() + 2 + ByteOutput::kMaxRoom;
     return std::max({format.settings.ZeilenPrefix.size(), format.settings.LastPrefix.size(),
                      separatedValue, kCountLookahead});
 }
