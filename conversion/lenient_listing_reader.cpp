@@ -1,3 +1,4 @@
+#include "hex_digits.h"
 #include "listing_readers.h"
 #include "messages.h"
 
@@ -12,31 +13,11 @@ namespace {
 
 using Failure = ListingReadResult::Failure;
 
-constexpr std::uint8_t kNotADigit = 0xFF;
 constexpr std::size_t kMaxBlanks = 4;       // behind a separator, in the quick way
 constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
 constexpr std::string_view kCountName = "_len";
 // "_len", blanks, "=", blanks and the digits, with blanks limited to what one view holds.
 constexpr std::size_t kCountLookahead = 64;
-
-// A table rather than comparisons: random digits made every branch a guess the processor lost.
-constexpr std::array<std::uint8_t, 256> kAnyCaseDigits = [] {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(kNotADigit);
-    for (int c = '0'; c <= '9'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    }
-    for (int c = 'A'; c <= 'F'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-        values[static_cast<std::size_t>(c - 'A' + 'a')] = static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return values;
-}();
-
-std::uint8_t anyCaseDigit(char c)
-{
-    return kAnyCaseDigits[static_cast<unsigned char>(c)];
-}
 
 char lowercase(char c)
 {
@@ -185,8 +166,9 @@ private:
                        [](char a, char b) { return lowercase(a) == lowercase(b); })) {
             digitsAt = valuePrefix_.size();
         }
-        return inView >= digitsAt + 2 && anyCaseDigit(text[digitsAt]) != kNotADigit &&
-               anyCaseDigit(text[digitsAt + 1]) != kNotADigit;
+        return inView >= digitsAt + 2 &&
+               hex::anyCaseDigitValue(text[digitsAt]) != hex::kNotADigit &&
+               hex::anyCaseDigitValue(text[digitsAt + 1]) != hex::kNotADigit;
     }
 
     Failure skipPast(char wanted)
@@ -219,7 +201,7 @@ private:
         }
         const char* text = input_.here();
         for (std::size_t i = 0; i < 2; ++i) {
-            if (i >= input_.inView() || anyCaseDigit(text[i]) == kNotADigit) {
+            if (i >= input_.inView() || hex::anyCaseDigitValue(text[i]) == hex::kNotADigit) {
                 return fail(i, messages::kExpectedHexDigit);
             }
         }
@@ -227,7 +209,8 @@ private:
         if (byte == nullptr) {
             return Failure::Write;
         }
-        last_ = static_cast<std::uint8_t>(anyCaseDigit(text[0]) << 4 | anyCaseDigit(text[1]));
+        last_ = static_cast<std::uint8_t>(hex::anyCaseDigitValue(text[0]) << 4 |
+                                          hex::anyCaseDigitValue(text[1]));
         *byte = static_cast<char>(last_);
         output_.grew(1);
         ++values_;
@@ -269,8 +252,8 @@ private:
                     prefixed = prefixed && lowercase(text[next]) == lowercase(c);
                     ++next;
                 }
-                const std::uint8_t high = anyCaseDigit(text[next]);
-                const std::uint8_t low = anyCaseDigit(text[next + 1]);
+                const std::uint8_t high = hex::anyCaseDigitValue(text[next]);
+                const std::uint8_t low = hex::anyCaseDigitValue(text[next + 1]);
                 if (!prefixed || ((high | low) & 0xF0) != 0) {
                     break;
                 }

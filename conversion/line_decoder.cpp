@@ -1,5 +1,7 @@
 #include "line_decoder.h"
 
+#include "hex_digits.h"
+
 #include <array>
 #include <cstring>
 #include <utility>
@@ -20,25 +22,6 @@ namespace {
 constexpr std::size_t kMaxShuffledLine = 2048;
 constexpr std::size_t kMaxDigitVectors = 4; // 32 values, the most a line holds
 constexpr std::uint8_t kZero = 0x80;        // a shuffle index that yields a zero byte
-constexpr std::uint8_t kNotADigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 256> kUppercaseDigits = [] {
-    std::array<std::uint8_t, 256> values{};
-    values.fill(kNotADigit);
-    for (int c = '0'; c <= '9'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
-    }
-    for (int c = 'A'; c <= 'F'; ++c) {
-        values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return values;
-}();
-
-std::uint8_t digitValue(char c)
-{
-    return kUppercaseDigits[static_cast<unsigned char>(c)];
-}
-
 bool processorShuffles()
 {
 #if OCTAVEL_HAS_SHUFFLES
@@ -108,8 +91,8 @@ bool LineDecoder::decodePlain(const char* text, std::uint8_t* bytes) const
     }
     std::uint8_t invalid = 0;
     for (std::size_t value = 0; value < digitPlaces_.size() / 2; ++value) {
-        const std::uint8_t high = digitValue(text[digitPlaces_[2 * value]]);
-        const std::uint8_t low = digitValue(text[digitPlaces_[2 * value + 1]]);
+        const std::uint8_t high = hex::uppercaseDigitValue(text[digitPlaces_[2 * value]]);
+        const std::uint8_t low = hex::uppercaseDigitValue(text[digitPlaces_[2 * value + 1]]);
         invalid |= high | low;
         bytes[value] = static_cast<std::uint8_t>(high << 4 | low);
     }

@@ -1,5 +1,7 @@
 #include "line_layout.h"
 
+#include "hex_digits.h"
+
 #include <string_view>
 
 namespace octavel {
@@ -7,7 +9,6 @@ namespace octavel {
 namespace {
 
 constexpr char kSeparator = ',';
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 std::string lineEndText(LineEnd end)
 {
@@ -28,8 +29,8 @@ std::string LineLayout::entry(std::uint8_t value) const
 {
     std::string text(1, kSeparator);
     text += valuePrefix_;
-    text += kHexDigits[value >> 4];
-    text += kHexDigits[value & 15];
+    text += hex::kDigits[value >> 4];
+    text += hex::kDigits[value & 15];
     return text;
 }
 

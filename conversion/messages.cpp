@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "hex_digits.h"
+
 namespace octavel::messages {
 
 namespace {
@@ -79,8 +81,7 @@ std::string shownCharacter(char c)
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7F) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        return std::string("das Byte 0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+        return std::string("das Byte 0x") + hex::kDigits[byte >> 4] + hex::kDigits[byte & 15];
     }
     return std::string(1, '"') + c + '"';
 }

@@ -1,4 +1,5 @@
 #include "c_array_declaration.h"
+#include "hex_digits.h"
 #include "line_decoder.h"
 #include "line_layout.h"
 #include "listing_readers.h"
@@ -17,19 +18,6 @@ namespace {
 using Failure = ListingReadResult::Failure;
 
 constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
-constexpr std::uint8_t kNotADigit = 0xFF;
-
-std::uint8_t uppercaseDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return static_cast<std::uint8_t>(c - '0');
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-    return kNotADigit;
-}
-
 // How far one way of going on matched the text: all of it, or up to where it expected
 // something else.
 struct Attempt {
@@ -168,7 +156,7 @@ private:
             }
         }
         for (std::size_t i = lead.size(); i < lead.size() + 2; ++i) {
-            if (i >= inView || uppercaseDigit(text[i]) == kNotADigit) {
+            if (i >= inView || hex::uppercaseDigitValue(text[i]) == hex::kNotADigit) {
                 return {false, i, std::string(messages::kExpectedHexDigit)};
             }
         }
@@ -198,8 +186,8 @@ private:
             return Failure::Write;
         }
         const char* digits = input_.here() + lead.size();
-        last_ =
-            static_cast<std::uint8_t>(uppercaseDigit(digits[0]) << 4 | uppercaseDigit(digits[1]));
+        last_ = static_cast<std::uint8_t>(hex::uppercaseDigitValue(digits[0]) << 4 |
+                                          hex::uppercaseDigitValue(digits[1]));
         *byte = static_cast<char>(last_);
         output_.grew(1);
         ++values_;
@@ -296,10 +284,10 @@ private:
             // The value stands right before the ending; its digits are the last two bytes taken.
             fault_ = input_.faultAt(0, messages::kExpectedNul);
             fault_.column -= 2;
-            fault_.found = messages::shownCharacter("0123456789ABCDEF"[last_ >> 4]);
+            fault_.found = messages::shownCharacter(hex::kDigits[last_ >> 4]);
             if (last_ >> 4 == 0) {
                 ++fault_.column;
-                fault_.found = messages::shownCharacter("0123456789ABCDEF"[last_ & 15]);
+                fault_.found = messages::shownCharacter(hex::kDigits[last_ & 15]);
             }
             return Failure::Fault;
         }
