@@ -3,10 +3,10 @@
 #                     [LINE_SUFFIX text] [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
 #
 # Lists SOURCE at build time into <NAME>.h, a C and C++ declaration of its bytes written by
-# `octavel-cli --c-array`, or with FORM string by `octavel-cli --c-string`, whose literals
-# compile many times as fast and take no BYTES_PER_LINE or texts. The sources of <target> include
-# it as "<NAME>.h". The header is written again when SOURCE, the options or octavel-cli change,
-# and only then.
+# `octavel-cli --c-array`, or with FORM string (in any case) by `octavel-cli --c-string`, whose
+# literals compile many times as fast and take no BYTES_PER_LINE or texts. The sources of
+# <target> include it as "<NAME>.h". The header is written again when SOURCE, the options or
+# octavel-cli change, and only then.
 
 include_guard(GLOBAL)
 

@@ -13,8 +13,7 @@ namespace {
 
 using Failure = ListingReadResult::Failure;
 
-constexpr std::size_t kMaxBlanks = 4;       // behind a separator, in the quick way
-constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
+constexpr std::size_t kMaxBlanks = 4; // behind a separator, in the quick way
 constexpr std::string_view kCountName = "_len";
 // "_len", blanks, "=", blanks and the digits, with blanks limited to what one view holds.
 constexpr std::size_t kCountLookahead = 64;

@@ -9,6 +9,9 @@
 // The two ways of reading a listing back, each over the same input and output.
 namespace octavel::detail {
 
+// The most digits a declaration's count can have: 2^64 - 1 in decimal.
+inline constexpr std::size_t kMaxCountDigits = 20;
+
 // The most text the reader looks ahead at once.
 std::size_t strictLookahead(const ListingFormat& format);
 std::size_t lenientLookahead(const ListingFormat& format);

@@ -86,6 +86,13 @@ std::string shownCharacter(char c)
     return std::string(1, '"') + c + '"';
 }
 
+std::string shownNumber(std::string_view digits)
+{
+    std::string shown(1, '"');
+    shown.append(digits).push_back('"');
+    return shown;
+}
+
 std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
                          std::string_view expected, std::string_view found)
 {

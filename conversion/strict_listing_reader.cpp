@@ -17,13 +17,13 @@ namespace {
 
 using Failure = ListingReadResult::Failure;
 
-constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
 // How far one way of going on matched the text: all of it, or up to where it expected
 // something else.
 struct Attempt {
     bool matched = false;
     std::size_t reach = 0;
     std::string expected;
+    std::string found; // where more than the one character at `reach` was found
 };
 
 // The texts of a strict listing, worked out once from its format.
@@ -152,15 +152,15 @@ private:
         const char* text = input_.here();
         for (std::size_t i = 0; i < lead.size(); ++i) {
             if (i >= inView || text[i] != lead[i]) {
-                return {false, i, messages::shownCharacter(lead[i])};
+                return {false, i, messages::shownCharacter(lead[i]), {}};
             }
         }
         for (std::size_t i = lead.size(); i < lead.size() + 2; ++i) {
             if (i >= inView || hex::uppercaseDigitValue(text[i]) == hex::kNotADigit) {
-                return {false, i, std::string(messages::kExpectedHexDigit)};
+                return {false, i, std::string(messages::kExpectedHexDigit), {}};
             }
         }
-        return {true, lead.size() + 2, {}};
+        return {true, lead.size() + 2, {}, {}};
     }
 
     // Takes a value after `lead`; where there is none, the fault is the one of the two ways
@@ -176,7 +176,11 @@ private:
                 return fail(value.reach, value.expected);
             }
             if (ending->reach > value.reach || ending->expected == value.expected) {
-                return fail(ending->reach, ending->expected);
+                fail(ending->reach, ending->expected);
+                if (!ending->found.empty()) {
+                    fault_.found = ending->found;
+                }
+                return Failure::Fault;
             }
             return fail(value.reach,
                         value.expected + std::string(messages::kOr) + ending->expected);
@@ -238,7 +242,7 @@ private:
         const std::string& head = texts_.endHead;
         for (std::size_t i = 0; i < head.size(); ++i) {
             if (i >= inView || text[i] != head[i]) {
-                return {false, i, messages::shownCharacter(head[i])};
+                return {false, i, messages::shownCharacter(head[i]), {}};
             }
         }
         std::size_t at = head.size();
@@ -248,20 +252,21 @@ private:
             const auto countSize = static_cast<std::size_t>(end - (text + at));
             const std::string found(text + at, countSize);
             if (error != std::errc() || !countFits(found)) {
-                return {false, at, messages::expectedByteCount(expectedCount())};
+                return {false, at, messages::expectedByteCount(expectedCount()),
+                        found.empty() ? std::string() : messages::shownNumber(found)};
             }
             at += countSize;
             const std::string& tail = texts_.endTail;
             for (std::size_t i = 0; i < tail.size(); ++i, ++at) {
                 if (at >= inView || text[at] != tail[i]) {
-                    return {false, at, messages::shownCharacter(tail[i])};
+                    return {false, at, messages::shownCharacter(tail[i]), {}};
                 }
             }
         }
         if (at < inView) {
-            return {false, at, std::string(messages::kExpectedListingEnd)};
+            return {false, at, std::string(messages::kExpectedListingEnd), {}};
         }
-        return {true, at, {}};
+        return {true, at, {}, {}};
     }
 
     // NAME_len is the count of the bytes, written as the writer writes numbers; with --nul the

@@ -14,7 +14,6 @@ namespace {
 
 using Failure = ListingReadResult::Failure;
 
-constexpr std::size_t kMaxCountDigits = 20; // 2^64 - 1 in decimal
 constexpr std::size_t kPerLine = StringLiteralFormatter::kBytesPerLine;
 
 bool isOctalDigit(char c)
@@ -36,8 +35,8 @@ struct LiteralTexts {
 
     [[nodiscard]] std::size_t lookahead() const
     {
-        return std::max(opening.size(),
-                        endHead.size() + kMaxCountDigits + endTail.size() + lineClose.size() + 1);
+        return std::max({opening.size(), kPerLine * StringLiteralFormatter::kEscapeSize,
+                         endHead.size() + kMaxCountDigits + endTail.size() + 1});
     }
 
     std::string lineEnd;
@@ -109,9 +108,46 @@ private:
         return Failure::None;
     }
 
+    // A whole line's escapes at once where they are all sound; anything else is left to the
+    // escape by escape way, which names what is wrong.
+    Failure takeFullLine(std::size_t& escapes)
+    {
+        constexpr std::size_t kLineText = kPerLine * StringLiteralFormatter::kEscapeSize;
+        if (input_.ensure(kLineText) < kLineText) {
+            return input_.failure();
+        }
+        const auto* text = reinterpret_cast<const unsigned char*>(input_.here());
+        unsigned wrong = 0;
+        for (std::size_t i = 0; i < kLineText; i += StringLiteralFormatter::kEscapeSize) {
+            wrong |= (text[i] ^ static_cast<unsigned char>('\\')) |
+                     (static_cast<unsigned>(text[i + 1] - '0') & ~3U) |
+                     (static_cast<unsigned>(text[i + 2] - '0') & ~7U) |
+                     (static_cast<unsigned>(text[i + 3] - '0') & ~7U);
+        }
+        if (wrong != 0) {
+            return Failure::None;
+        }
+        char* bytes = output_.room(kPerLine);
+        if (bytes == nullptr) {
+            return Failure::Write;
+        }
+        for (std::size_t value = 0; value < kPerLine; ++value) {
+            const unsigned char* escape = text + value * StringLiteralFormatter::kEscapeSize;
+            bytes[value] = static_cast<char>((escape[1] - '0') << 6 | (escape[2] - '0') << 3 |
+                                             (escape[3] - '0'));
+        }
+        output_.grew(kPerLine);
+        input_.advanceInLine(kLineText);
+        escapes = kPerLine;
+        return Failure::None;
+    }
+
     // The escapes of one literal, up to its closing quote; only the first may hold none.
     Failure takeEscapes(bool first, std::size_t& escapes)
     {
+        if (const Failure failure = takeFullLine(escapes); failure != Failure::None) {
+            return failure;
+        }
         for (; escapes < kPerLine; ++escapes) {
             const std::size_t inView = input_.ensure(StringLiteralFormatter::kEscapeSize);
             if (input_.failure() != Failure::None) {
@@ -159,11 +195,11 @@ private:
         const std::string& head = texts_.endHead;
         for (std::size_t i = 0; i < head.size(); ++i) {
             if (i >= inView || text[i] != head[i]) {
-                std::string expected = messages::shownCharacter(head[i]);
+                std::string expected;
                 if (i == 0 && alternative != nullptr) {
-                    expected = messages::shownCharacter(*alternative) + std::string(messages::kOr) +
-                               expected;
+                    expected.append(messages::shownCharacter(*alternative)).append(messages::kOr);
                 }
+                expected += messages::shownCharacter(head[i]);
                 return fail(i, expected);
             }
         }
@@ -173,7 +209,11 @@ private:
         const auto [end, error] = std::from_chars(text + at, text + at + digits, count);
         const std::string found(text + at, end);
         if (error != std::errc() || found != std::to_string(output_.written())) {
-            return fail(at, messages::expectedByteCount(output_.written()));
+            fail(at, messages::expectedByteCount(output_.written()));
+            if (!found.empty()) {
+                fault_.found = messages::shownNumber(found);
+            }
+            return Failure::Fault;
         }
         at += found.size();
         for (const char c : texts_.endTail) {

@@ -82,7 +82,7 @@ TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
         return bytes;
     };
     const std::string asset = randomBytes(1000);
-    // Longer than the literals -pedantic lets by: 4095 characters in C, 65536 in C++.
+    // Longer than the 4095 characters a literal may have in C before -pedantic warns.
     const std::string large = randomBytes(70000);
     std::string everyValue;
     for (int value = 0; value < 256; ++value) {

@@ -182,8 +182,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
          "eine Hex-Ziffer oder das Ende des Listings", "das Byte 0x80"},
         {"\r\n", ListingFormat(), 1, 1, "\"0\"", "CR"},
         {"", withDeclaration(), 1, 1, "\"c\"", "das Ende des Listings"},
-        {declared + "0x01\n};\nconst unsigned long long data_len = 2ULL;\n", withDeclaration(), 4,
-         37, "die Zahl der Bytes, 1", "\"2\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 21ULL;\n", withDeclaration(), 4,
+         37, "die Zahl der Bytes, 1", "\"21\""},
         {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\nx", withDeclaration(), 5,
          1, "das Ende des Listings", "\"x\""},
         {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL", withDeclaration(), 4, 41,
@@ -207,10 +207,9 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
     ListingFormat format = withDeclaration();
     format.declaration->form = CArrayDeclaration::Form::StringLiterals;
     const std::string opening = cArrayOpening(*format.declaration, "\n");
-    const std::string closing = ";\nconst unsigned long long data_len = ";
-    const std::string popped =
-        "ULL;\n" + cArrayClosing(*format.declaration, "\n", 0)
-                       .substr(closing.size() + 1 + std::string("ULL;\n").size());
+    const CArrayClosingParts parts = cArrayClosingParts(*format.declaration, "\n");
+    const std::string& closing = parts.beforeCount;
+    const std::string& popped = parts.afterCount;
     const std::string fullLine = [] {
         std::string line = "\"";
         for (int i = 0; i < 64; ++i) {
@@ -229,8 +228,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
     } cases[] = {
         {opening + "\"\\101\"\n" + closing + "1" + popped + "\n", after + 6, 1,
          "das Ende des Listings", "LF"},
-        {opening + "\"\\101\"\n" + closing + "2" + popped, after + 2, 37, "die Zahl der Bytes, 1",
-         "\"2\""},
+        {opening + "\"\\101\"\n" + closing + "21" + popped, after + 2, 37, "die Zahl der Bytes, 1",
+         "\"21\""},
         {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3,
          "eine Oktal-Ziffer von 0 bis 3", "\"4\""},
         {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "eine Oktal-Ziffer", "\"8\""},
