@@ -49,7 +49,7 @@ constexpr TextCase kTextCases[] = {
      "0,0 von 3,5 MiB – 1,0 KiB/s – noch 1 h 0 min"},
     {"a part of a minute rounded up", 0, 3601 * kKiB, State::Flowing, 1.0 * kKiB,
      "0,0 von 3,5 MiB – 1,0 KiB/s – noch 1 h 1 min"},
-    {"the longest time told", 0, 99 * 3600 * kKiB, State::Flowing, 1.0 * kKiB,
+    {"the longest time told", 0, kKiB * 99 * 3600, State::Flowing, 1.0 * kKiB,
      "0,0 von 348,0 MiB – 1,0 KiB/s – noch 99 h 0 min"},
     {"an absurd time", 0, 10 * kGiB, State::Flowing, 1e-300,
      "0,0 von 10,0 GiB – 0 B/s – noch über 99 h"},
