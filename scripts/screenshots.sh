@@ -29,6 +29,8 @@ import -window "$main" -strip "$out/main-window.png"
 # Setup, at the centre of its button.
 xdotool mousemove --window "$main" 156 196 click 1
 config=$(window Config)
+# 8 Bytes, at the centre of its button, as the listing beside the pictures has it.
+xdotool mousemove --window "$config" 32 32 click 1
 sleep 0.5
 import -window "$config" -strip "$out/settings-dialog.png"
 ls -l "$out"

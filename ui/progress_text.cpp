@@ -2,22 +2,75 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace octavel::ui {
 
 namespace {
 
-constexpr double kMebibyte = 1024.0 * 1024.0;
+struct Unit {
+    std::uint64_t bytes;
+    const char* symbol;
+};
+constexpr std::array kUnits = {
+    Unit{1, "B"},
+    Unit{std::uint64_t{1} << 10, "KiB"},
+    Unit{std::uint64_t{1} << 20, "MiB"},
+    Unit{std::uint64_t{1} << 30, "GiB"},
+};
 
-QString mebibytes(double bytes)
+// The largest unit of which `bytes` makes at least one.
+const Unit& unitFor(std::uint64_t bytes)
 {
-    return QLocale(QLocale::German).toString(bytes / kMebibyte, 'f', 1);
+    const Unit* fitting = kUnits.data();
+    for (const Unit& unit : kUnits) {
+        if (bytes >= unit.bytes) {
+            fitting = &unit;
+        }
+    }
+    return *fitting;
 }
 
-// Whole seconds, rounded up, so that "noch 0 s" never shows while work is left.
+// Rounded down: whole bytes, or tenths of the larger units.
+QString number(std::uint64_t bytes, const Unit& unit)
+{
+    const QLocale german(QLocale::German);
+    if (unit.bytes == 1) {
+        return german.toString(static_cast<qulonglong>(bytes));
+    }
+    const std::uint64_t tenths = bytes / unit.bytes * 10 + bytes % unit.bytes * 10 / unit.bytes;
+    return german.toString(static_cast<double>(tenths) / 10, 'f', 1);
+}
+
+QString amount(std::uint64_t done, std::uint64_t expected)
+{
+    if (expected == 0) {
+        const Unit& unit = unitFor(done);
+        return number(done, unit) + QLatin1Char(' ') + QLatin1String(unit.symbol);
+    }
+    const Unit& unit = unitFor(expected);
+    return QStringLiteral("%1 von %2 %3")
+        .arg(number(done, unit), number(expected, unit), QLatin1String(unit.symbol));
+}
+
+QString rate(double bytesPerSecond)
+{
+    constexpr double kFastest = 1e15; // far beyond any disk, well within the cast
+    const auto whole = static_cast<std::uint64_t>(std::clamp(bytesPerSecond, 0.0, kFastest));
+    const Unit& unit = unitFor(whole);
+    return number(whole, unit) + QLatin1Char(' ') + QLatin1String(unit.symbol) +
+           QStringLiteral("/s");
+}
+
+// Rounded up at the precision shown, so that "noch 0 s" never shows while work is left.
 QString timeLeft(double seconds)
 {
+    constexpr double kLongest = 99.0 * 3600;
+    if (!(seconds <= kLongest)) {
+        return QStringLiteral("noch über 99 h");
+    }
     const auto total = static_cast<long long>(std::ceil(seconds));
     if (total < 60) {
         return QStringLiteral("noch %1 s").arg(total);
@@ -25,27 +78,35 @@ QString timeLeft(double seconds)
     if (total < 3600) {
         return QStringLiteral("noch %1 min %2 s").arg(total / 60).arg(total % 60);
     }
-    return QStringLiteral("noch %1 h %2 min").arg(total / 3600).arg(total % 3600 / 60);
+    const long long minutes = (total + 59) / 60;
+    return QStringLiteral("noch %1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
 } // namespace
 
-QString progressText(std::uint64_t done, std::uint64_t expected, double elapsedSeconds)
+QString progressText(std::uint64_t done, std::uint64_t expected, const Pace& pace)
 {
-    const auto doneBytes = static_cast<double>(done);
-    QString text = expected == 0
-                       ? mebibytes(doneBytes) + QStringLiteral(" MiB")
-                       : QStringLiteral("%1 von %2 MiB")
-                             .arg(mebibytes(doneBytes), mebibytes(static_cast<double>(expected)));
-    if (done == 0 || elapsedSeconds <= 0) {
-        return text;
-    }
-    const double rate = doneBytes / elapsedSeconds;
-    text += QStringLiteral(" – %1 MiB/s").arg(mebibytes(rate));
-    if (expected > done) {
-        text += QStringLiteral(" – ") + timeLeft(static_cast<double>(expected - done) / rate);
+    QString text = amount(done, expected);
+    switch (pace.state) {
+    case Pace::State::Starting:
+        break;
+    case Pace::State::Flowing:
+        text += QStringLiteral(" – ") + rate(pace.bytesPerSecond);
+        if (expected > done) {
+            text += QStringLiteral(" – ") +
+                    timeLeft(static_cast<double>(expected - done) / pace.bytesPerSecond);
+        }
+        break;
+    case Pace::State::Stalled:
+        text += QStringLiteral(" – ") + rate(pace.bytesPerSecond) + QStringLiteral(" – wartet …");
+        break;
     }
     return text;
+}
+
+QString widestProgressText()
+{
+    return QStringLiteral("8.888,8 von 8.888,8 MiB – 8.888,8 MiB/s – noch 88 h 88 min");
 }
 
 } // namespace octavel::ui

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -27,14 +29,26 @@ struct SharedProgress {
     std::atomic<bool> finished{false};
 };
 
+// As wide as the widest progress text from the start, so that the dialog keeps its width while
+// the text changes.
+class ProgressLabel : public QLabel {
+public:
+    ProgressLabel() { setMinimumWidth(fontMetrics().horizontalAdvance(widestProgressText())); }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QLabel::sizeHint().expandedTo(minimumSize());
+    }
+};
+
 void showProgress(QProgressDialog& dialog, const SharedProgress& progress,
-                  const QElapsedTimer& sinceStart)
+                  const QElapsedTimer& sinceStart, RateEstimator& rate)
 {
     const std::uint64_t done = progress.done;
     const std::uint64_t expected = progress.expected;
-    const double seconds = static_cast<double>(sinceStart.nsecsElapsed()) / 1e9;
+    rate.add(static_cast<double>(sinceStart.nsecsElapsed()) / 1e9, done);
     dialog.setLabelText(QStringLiteral("Listing wird geschrieben …\n") +
-                        progressText(done, expected, seconds));
+                        progressText(done, expected, rate.pace()));
     if (expected == 0) {
         dialog.setMaximum(0); // a pipe: how much is to come is not known
         return;
@@ -102,14 +116,16 @@ ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const Convers
         dialog.setAutoReset(false);
         dialog.setAutoClose(false);
         dialog.setMinimumDuration(0);
-        showProgress(dialog, progress, sinceStart);
+        dialog.setLabel(new ProgressLabel); // owned by the dialog
+        RateEstimator rate;
+        showProgress(dialog, progress, sinceStart, rate);
         QObject::connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
             cancel.request();
             loop.quit();
         });
         QTimer refresh;
         QObject::connect(&refresh, &QTimer::timeout, &dialog,
-                         [&] { showProgress(dialog, progress, sinceStart); });
+                         [&] { showProgress(dialog, progress, sinceStart, rate); });
         refresh.start(kRefreshMilliseconds);
         dialog.show();
         waitForJob(QEventLoop::AllEvents);

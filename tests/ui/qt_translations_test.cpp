@@ -8,11 +8,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace octavel;
 
 namespace {
 
-// What Octavel's open dialog says under each locale the test is run with.
+// What Octavel's open dialog says under each locale the test is run with. The buttons are read
+// here, in-process; x11_window_test reads the captions of the real program's dialogs.
 struct DialogWords {
     const char* lang;
     const char* accept;
@@ -49,13 +52,18 @@ private slots:
         QString cancel;
         QString label;
         testing::whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
-            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            dialog->reject(); // first, so that a failed check below leaves no dialog open
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QVERIFY(buttons);
-            accept = withoutMnemonic(buttons->button(QDialogButtonBox::Open)->text());
-            cancel = withoutMnemonic(buttons->button(QDialogButtonBox::Cancel)->text());
-            label = withoutMnemonic(
-                dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text());
-            dialog->reject();
+            const QPushButton* open = buttons->button(QDialogButtonBox::Open);
+            const QPushButton* cancelButton = buttons->button(QDialogButtonBox::Cancel);
+            const auto* fileNameLabel = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+            QVERIFY(open);
+            QVERIFY(cancelButton);
+            QVERIFY(fileNameLabel);
+            accept = withoutMnemonic(open->text());
+            cancel = withoutMnemonic(cancelButton->text());
+            label = withoutMnemonic(fileNameLabel->text());
         });
         ui::QtFileDialog dialog(nullptr);
         dialog.setFilter(QStringLiteral("Alle Dateien (*.*)|*.*"));

@@ -7,10 +7,25 @@ set -euo pipefail
 octavel=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-x11.XXXXXX")
 pids=()
+# stop PID: sends SIGTERM, and SIGKILL should the process outlive it by 10 s. Fails in that case.
+stop() {
+    local outlived=0
+    kill -TERM "$1" 2>/dev/null || true
+    timeout 10 tail -s 0.1 --pid="$1" -f /dev/null || {
+        outlived=1
+        kill -KILL "$1" 2>/dev/null || true
+    }
+    wait "$1" 2>/dev/null || true
+    return $outlived
+}
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
+    local status=$? pid
+    for pid in "${pids[@]}"; do stop "$pid" || true; done
+    if [ "$status" -ne 0 ]; then
+        echo "octavel's output:"
+        cat "$work/octavel.log" 2>/dev/null || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,7 +73,7 @@ open_dialog() {
 # expect_dialog_of MAIN DIALOG NAME: the three marks of a modal dialog that belongs to MAIN.
 expect_dialog_of() {
     local properties
-    properties=$(xprop -id "$2" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE)
+    properties=$(xprop -id "$2" WM_TRANSIENT_FOR _NET_WM_WINDOW_TYPE _NET_WM_STATE) || true
     grep -q "^WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$1")\$" <<<"$properties" ||
         fail "$3 is not transient for the main window: $properties"
     grep -q '^_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG' <<<"$properties" ||
@@ -68,20 +83,29 @@ expect_dialog_of() {
 }
 
 ends_by_sigterm() {
-    kill -TERM "${pids[-1]}"
-    wait "${pids[-1]}" 2>/dev/null || true
+    stop "${pids[-1]}" || fail "octavel outlived SIGTERM by 10 s"
+}
+
+# forbids_minimise_and_maximise HINTS: whether the _MOTIF_WM_HINTS that xprop shows give the
+# window's functions and decorations (flags 0x1 and 0x2), and neither holds "all" (0x1), which
+# would mean every one, nor minimise or maximise (functions 0x8, 0x10; decorations 0x20, 0x40).
+forbids_minimise_and_maximise() {
+    local pattern='^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+), (0x[0-9a-f]+),'
+    [[ $1 =~ $pattern ]] || return 1
+    local flags=${BASH_REMATCH[1]} functions=${BASH_REMATCH[2]} decorations=${BASH_REMATCH[3]}
+    ((flags & 0x1 && (functions & (0x1 | 0x8 | 0x10)) == 0)) &&
+        ((flags & 0x2 && (decorations & (0x1 | 0x20 | 0x40)) == 0))
 }
 
 if open_dialog C.UTF-8 Setup Config; then
     config=$dialog
     expect_dialog_of "$main" "$config" "Config"
-    hints=$(xprop -id "$config" WM_NORMAL_HINTS)
+    hints=$(xprop -id "$config" WM_NORMAL_HINTS) || true
     grep -q 'program specified minimum size: 262 by 198' <<<"$hints" &&
         grep -q 'program specified maximum size: 262 by 198' <<<"$hints" ||
         fail "Config is not fixed at 262 by 198: $hints"
-    # Motif decorations: bit 0x20 the minimise button, 0x40 the maximise button.
-    decorations=$(xprop -id "$config" _MOTIF_WM_HINTS | awk -F', ' '{print $3}')
-    (((decorations & 0x60) == 0)) || fail "Config offers minimise or maximise: $decorations"
+    motif=$(xprop -id "$config" _MOTIF_WM_HINTS) || true
+    forbids_minimise_and_maximise "$motif" || fail "Config may offer minimise or maximise: $motif"
 else
     fail "the settings dialog never showed"
 fi
@@ -97,5 +121,4 @@ for words in "C.UTF-8 Open" "de_DE.UTF-8 Öffnen"; do
     ends_by_sigterm
 done
 
-[ $status -eq 0 ] || cat "$work/octavel.log"
 exit $status
