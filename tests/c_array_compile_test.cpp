@@ -201,3 +201,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace octavel
+
+namespace octavel {
+namespace {
+
+// The long-literal warning is silenced for the declaration alone: a long literal of the
+// includer's own, after it, is still warned about.
+TEST(CStringDeclaration, LeavesTheLongLiteralWarningOnForTheIncluder)
+{
+    testing::TemporaryDirectory directory;
+    writeFile(directory.file("asset.bin"), "bytes");
+    ASSERT_EQ(runCli({"--c-string=asset", directory.file("asset.bin"), directory.file("asset.h")},
+                     directory)
+                  .exitCode,
+              0);
+    const std::string main = directory.file("main.c");
+    writeFile(main, "#include \"asset.h\"\nconst char own[] = \"" + std::string(5000, 'x') +
+                        "\";\nint main(void) { return (int)(sizeof own + asset_len); }\n");
+    const std::string log = directory.file("compiler.log");
+    EXPECT_NE(runProgram({"gcc", "-std=c99", "-pedantic", "-Werror", "-c", "-o",
+                          directory.file("main.o"), main},
+                         log),
+              0);
+    EXPECT_NE(readFile(log).find("overlength-strings"), std::string::npos) << readFile(log);
+}
+
+} // namespace
+} // namespace octavel
