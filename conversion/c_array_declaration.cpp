@@ -74,9 +74,10 @@ bool isIdentifierCharacter(char c)
     return isIdentifierStart(c) || (c >= '0' && c <= '9');
 }
 
+// C keeps __x and _X; C++ also any name holding __, which a NAME ending in _ gives NAME__len.
 bool isReservedForTheCompiler(std::string_view text)
 {
-    return text.starts_with("__") ||
+    return text.find("__") != std::string_view::npos || text.ends_with('_') ||
            (text.size() > 1 && text[0] == '_' && text[1] >= 'A' && text[1] <= 'Z');
 }
 

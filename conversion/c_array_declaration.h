@@ -44,8 +44,8 @@ std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount);
 
 // A C and C++ identifier that a program can give its array: no keyword of either language, no
-// name the compilers keep for themselves (__x, _X), no name that gcc's default GNU modes
-// predefine as a macro, and not main.
+// name the compilers keep for themselves (__x, _X, a__b, nor x_, whose count would be x__len),
+// no name that gcc's default GNU modes predefine as a macro, and not main.
 bool isUsableArrayName(std::string_view text);
 
 // The name a file's array gets by default: its name without the folder, every character but

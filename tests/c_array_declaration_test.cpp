@@ -29,11 +29,12 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
 TEST(CArrayDeclaration, TakesOnlyIdentifiersThatCompileAsAnArraysName)
 {
     for (const std::string_view name :
-         {"logo", "_3d", "x", "A_b9", "_data", "len", "Main", "a__b"}) {
+         {"logo", "_3d", "x", "A_b9", "_data", "len", "Main", "a_b"}) {
         EXPECT_TRUE(isUsableArrayName(name)) << name;
     }
-    for (const std::string_view name : {"", "3d", "my-logo", "a.b", "a b", "ä", "int", "static",
-                                        "_Bool", "class", "bool", "and", "char8_t", "typeof"}) {
+    for (const std::string_view name :
+         {"", "3d", "my-logo", "a.b", "a b", "ä", "int", "static", "_Bool", "class", "bool", "and",
+          "char8_t", "typeof", "__x", "a__b", "x_", "_"}) {
         EXPECT_FALSE(isUsableArrayName(name)) << name;
     }
 }
