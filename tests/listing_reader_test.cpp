@@ -91,6 +91,16 @@ Read readBack(const std::string& listing, const ListingFormat& format,
     return {result, sink.text_};
 }
 
+// The read was refused where and as `damaged` says.
+template <typename Damaged> void expectFault(const Read& read, const Damaged& damaged)
+{
+    EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
+    EXPECT_EQ(read.result.fault.line, damaged.line);
+    EXPECT_EQ(read.result.fault.column, damaged.column);
+    EXPECT_EQ(read.result.fault.expected, damaged.expected);
+    EXPECT_EQ(read.result.fault.found, damaged.found);
+}
+
 std::string asText(const std::vector<std::uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
@@ -192,13 +202,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
          2, 4, "den Wert 00, den --nul anhängt", "\"1\""},
     };
     for (const auto& damaged : cases) {
-        const Read read = readBack(damaged.listing, damaged.format);
         SCOPED_TRACE(damaged.listing);
-        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
-        EXPECT_EQ(read.result.fault.line, damaged.line);
-        EXPECT_EQ(read.result.fault.column, damaged.column);
-        EXPECT_EQ(read.result.fault.expected, damaged.expected);
-        EXPECT_EQ(read.result.fault.found, damaged.found);
+        expectFault(readBack(damaged.listing, damaged.format), damaged);
     }
 }
 
@@ -246,13 +251,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
          "das Ende des Listings"},
     };
     for (const auto& damaged : cases) {
-        const Read read = readBack(damaged.listing, format);
         SCOPED_TRACE(damaged.listing);
-        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
-        EXPECT_EQ(read.result.fault.line, damaged.line);
-        EXPECT_EQ(read.result.fault.column, damaged.column);
-        EXPECT_EQ(read.result.fault.expected, damaged.expected);
-        EXPECT_EQ(read.result.fault.found, damaged.found);
+        expectFault(readBack(damaged.listing, format), damaged);
     }
 }
 
