@@ -181,6 +181,19 @@ Problem nameDeclaration(Reading& reading)
     return std::nullopt;
 }
 
+// The command the options make: a listing, or the way back.
+Command commandOf(Reading&& reading)
+{
+    if (!reading.reverse) {
+        return std::move(reading.convert);
+    }
+    ConversionRequest& request = reading.convert.request;
+    return ReverseCommand{
+        {std::move(request.sourceName), std::move(request.targetName), std::move(request.format),
+         reading.lenient ? ListingReading::Lenient : ListingReading::Strict, request.dashName},
+        reading.convert.quiet};
+}
+
 } // namespace
 
 Command parseCommandLine(std::span<const std::string_view> arguments)
@@ -287,15 +300,13 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             return UsageError{"option " + quoted(*reading.rangeOption) +
                               " makes no sense with --reverse: a listing is read whole"};
         }
-        reading.convert.reverse =
-            reading.lenient ? ListingReading::Lenient : ListingReading::Strict;
     }
     if (!reading.declaringOption) {
         if (reading.declarationOption) {
             return UsageError{"option " + quoted(*reading.declarationOption) +
                               " needs --c-array or --c-string"};
         }
-        return std::move(reading.convert);
+        return commandOf(std::move(reading));
     }
     // The string literals have no values to shape; an option that would change nothing is
     // more likely a mistake than a wish.
@@ -311,7 +322,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         return UsageError{std::move(*problem)};
     }
     reading.convert.request.format.declaration = std::move(reading.declaration);
-    return std::move(reading.convert);
+    return commandOf(std::move(reading));
 }
 
 std::string helpText()

@@ -13,8 +13,11 @@ namespace octavel::cli {
 struct ConvertCommand {
     ConversionRequest request;
     bool quiet = false; // no progress line even on a terminal
-    // Set when the request's source is a listing to be read back into its bytes.
-    std::optional<ListingReading> reverse;
+};
+// A listing read back into its bytes.
+struct ReverseCommand {
+    ReverseRequest request;
+    bool quiet = false;
 };
 struct HelpCommand {};
 struct VersionCommand {};
@@ -22,7 +25,8 @@ struct UsageError {
     std::string problem;
 };
 
-using Command = std::variant<ConvertCommand, HelpCommand, VersionCommand, UsageError>;
+using Command =
+    std::variant<ConvertCommand, ReverseCommand, HelpCommand, VersionCommand, UsageError>;
 
 // Reads the arguments after the program name.
 Command parseCommandLine(std::span<const std::string_view> arguments);

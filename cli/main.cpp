@@ -91,19 +91,19 @@ void printError(std::string_view text)
     std::fputs(shown.c_str(), stderr);
 }
 
-// The progress line would land in the listing when standard error is the terminal that the
-// listing goes to: by the terminal's own name, by standard output, or as /dev/tty, the
+// The progress line would land in the output when standard error is the terminal that the
+// output goes to: by the terminal's own name, by standard output, or as /dev/tty, the
 // process's terminal. Terminals are told apart by their device numbers, whatever name leads
 // to them.
-bool listingGoesToTheTerminal(const octavel::ConversionRequest& request)
+bool outputGoesToTheTerminal(const std::string& targetName, octavel::DashName dashName)
 {
     struct stat terminal {};
     struct stat target {};
     const bool toStandardOutput =
-        request.dashName == octavel::DashName::MeansStandardStream && request.targetName == "-";
+        dashName == octavel::DashName::MeansStandardStream && targetName == "-";
     if (::fstat(STDERR_FILENO, &terminal) != 0 ||
         (toStandardOutput ? ::fstat(STDOUT_FILENO, &target)
-                          : ::stat(request.targetName.c_str(), &target)) != 0) {
+                          : ::stat(targetName.c_str(), &target)) != 0) {
         return false;
     }
     const dev_t processTerminal = makedev(5, 0);
@@ -113,23 +113,20 @@ bool listingGoesToTheTerminal(const octavel::ConversionRequest& request)
     return target.st_dev == terminal.st_dev && target.st_ino == terminal.st_ino;
 }
 
-int convert(const octavel::cli::ConvertCommand& command)
+// Either way of a run: a listing, or a listing read back.
+template <typename Command, typename Run> int runWithProgress(const Command& command, Run run)
 {
     cancelOnSignals();
     std::optional<octavel::cli::ProgressLine> progressLine;
     octavel::RunControl control{&cancelRequest, {}};
-    if (!command.quiet && ::isatty(STDERR_FILENO) && !listingGoesToTheTerminal(command.request)) {
+    if (!command.quiet && ::isatty(STDERR_FILENO) &&
+        !outputGoesToTheTerminal(command.request.targetName, command.request.dashName)) {
         progressLine.emplace(stderr);
         control.progress = [&progressLine](std::uint64_t done, std::uint64_t expected) {
             progressLine->update(done, expected);
         };
     }
-    const octavel::ConversionRequest& request = command.request;
-    const octavel::ConversionOutcome outcome =
-        command.reverse ? octavel::runReverse({request.sourceName, request.targetName,
-                                               request.format, *command.reverse, request.dashName},
-                                              control)
-                        : octavel::runConversion(request, control);
+    const octavel::ConversionOutcome outcome = run(command.request, control);
     progressLine.reset();
     switch (outcome.result) {
     case octavel::ConversionOutcome::Result::Done:
@@ -164,7 +161,14 @@ int run(const octavel::cli::Command& command)
 {
     using namespace octavel::cli;
     if (const auto* conversion = std::get_if<ConvertCommand>(&command)) {
-        return convert(*conversion);
+        return runWithProgress(*conversion, [](const auto& request, const auto& control) {
+            return octavel::runConversion(request, control);
+        });
+    }
+    if (const auto* reverse = std::get_if<ReverseCommand>(&command)) {
+        return runWithProgress(*reverse, [](const auto& request, const auto& control) {
+            return octavel::runReverse(request, control);
+        });
     }
     if (std::holds_alternative<HelpCommand>(command)) {
         return printText(helpText());
