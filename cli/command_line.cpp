@@ -329,12 +329,12 @@ std::string helpText()
 {
     return R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
   or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING TARGET
-Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte as
-two uppercase hex digits behind a value prefix, comma separated, CR LF line ends
-by default. With --reverse, write the bytes that LISTING holds into TARGET.
-SOURCE or LISTING - reads standard input, TARGET - writes standard output. An
-existing TARGET is replaced only once the whole listing or all bytes have been
-written.
+Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte
+as two uppercase hex digits behind a value prefix, comma separated, CR LF line
+ends by default. With --reverse, write the bytes that LISTING holds into
+TARGET. SOURCE or LISTING - reads standard input, TARGET - writes standard
+output. An existing TARGET is replaced only once the whole listing or all bytes
+have been written.
 
 The listing:
   --bytes-per-line N   values on each line: 8, 16 or 32 (default 16)
@@ -346,8 +346,8 @@ The listing:
   --offset N           list from byte N of SOURCE on (default 0)
   --length N           list at most N bytes
 Texts may be empty; a value may also be given as --option=VALUE. A number of
-bytes N is decimal, or hexadecimal after 0x. A range past the end of SOURCE lists
-what is there.
+bytes N is decimal, or hexadecimal after 0x. A range past the end of SOURCE
+lists what is there.
 
 A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and
@@ -372,8 +372,9 @@ An empty SOURCE gives an array of one 0 byte and NAME_len 0.
 
 Reading a listing back:
   --reverse            LISTING must be exactly what octavel-cli writes with the
-                       same options (--offset and --length aside); anything else
-                       is refused, naming its line and column (bytes from 1)
+                       same options (--offset and --length aside); anything
+                       else is refused, naming its line and column (bytes
+                       from 1)
   --lenient            also read what other tools or people wrote: blanks and
                        tabs around values, digits and value prefix in either
                        case, LF or CR LF, any number of values on a line,

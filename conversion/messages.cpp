@@ -59,7 +59,7 @@ std::string expectedSeparator(std::string_view lineSuffix)
     if (lineSuffix.empty() || lineSuffix == ",") {
         return std::string(kExpectedSeparator);
     }
-    return "\",\", \"" + std::string(lineSuffix) + "\" oder ein Zeilenende";
+    return R"(",", ")" + std::string(lineSuffix) + R"(" oder ein Zeilenende)";
 }
 
 std::string expectedByteCount(std::uint64_t count)
