@@ -382,7 +382,10 @@ Reading a listing back:
                        prefix where it stands; a C declaration around the
                        values is skipped, up to the first "{" and from the "}"
                        on: one is seen where the text opens with a word, a "#"
-                       or a comment instead of a value, or given by --c-array
+                       or a comment instead of a value, or given by --c-array;
+                       braces in comments and quotes before it do not count,
+                       its values need the value prefix, and a count
+                       NAME_len = N after it must be theirs
 With --reverse --c-array or --c-string, NAME defaults to TARGET's file name
 made an identifier, and NAME_len must be the count of the bytes; with
 --c-array --nul, the last value must be the 0 that is not written back.

@@ -15,8 +15,8 @@ using Failure = ListingReadResult::Failure;
 
 constexpr std::size_t kMaxBlanks = 4; // behind a separator, in the quick way
 constexpr std::string_view kCountName = "_len";
-// "_len", blanks, "=", blanks and the digits, with blanks limited to what one view holds.
-constexpr std::size_t kCountLookahead = 64;
+// "_len", blanks, "=", blanks, the digits and ";", with blanks limited to what one view holds.
+constexpr std::size_t kCountLookahead = 128;
 
 char lowercase(char c)
 {
@@ -47,7 +47,7 @@ public:
     {
         inDeclaration_ = declaration_.has_value() || startsWithDeclaration();
         if (inDeclaration_) {
-            if (const Failure failure = skipPast('{'); failure != Failure::None) {
+            if (const Failure failure = skipToTheArray(); failure != Failure::None) {
                 return failure;
             }
         }
@@ -65,7 +65,9 @@ public:
             }
             // The given texts first, since they may begin with a blank, "," or "}".
             const char c = *input_.here();
-            const bool isSuffix = !suffix_.empty() && startsWith(suffix_);
+            const bool isSuffix =
+                !suffix_.empty() && startsWith(suffix_) &&
+                (suffix_.front() != ',' || endsALineBeforeAnother(suffix_.size()));
             if (isSuffix || c == ',') {
                 if (!afterValue_ || hadSeparator_) {
                     return fail(0, messages::kExpectedValue);
@@ -170,22 +172,80 @@ private:
                hex::anyCaseDigitValue(text[digitsAt + 1]) != hex::kNotADigit;
     }
 
-    Failure skipPast(char wanted)
+    // Past the first "{" of the declaration's own text, not one in a comment or a quoted text.
+    Failure skipToTheArray()
     {
         for (;;) {
-            const std::size_t inView = input_.ensure(1);
+            const std::size_t inView = input_.ensure(2);
             if (input_.failure() != Failure::None) {
                 return input_.failure();
             }
             if (inView == 0) {
-                return fail(0, messages::shownCharacter(wanted));
+                return fail(0, messages::shownCharacter('{'));
             }
-            const char c = *input_.here();
-            input_.advance(1);
-            if (c == wanted) {
-                return Failure::None;
+            const char* text = input_.here();
+            std::string_view closing;
+            if (inView > 1 && text[0] == '/' && (text[1] == '/' || text[1] == '*')) {
+                closing = text[1] == '/' ? "\n" : "*/";
+                input_.advance(2);
+            } else if (text[0] == '"' || text[0] == '\'') {
+                closing = text[0] == '"' ? "\"" : "'";
+                input_.advance(1);
+            } else {
+                input_.advance(1);
+                if (text[0] == '{') {
+                    return Failure::None;
+                }
+                continue;
+            }
+            if (const Failure failure = skipPast(closing); failure != Failure::None) {
+                return failure;
             }
         }
+    }
+
+    // Past `closing`; in quoted text a backslash takes the character after it along.
+    Failure skipPast(std::string_view closing)
+    {
+        const bool quoted = closing == "\"" || closing == "'";
+        for (;;) {
+            const std::size_t inView = input_.ensure(closing.size() + 1);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView < closing.size()) {
+                return fail(inView,
+                            closing == "\n" ? std::string_view("LF") : std::string_view(closing));
+            }
+            if (std::equal(closing.begin(), closing.end(), input_.here())) {
+                input_.advance(closing.size());
+                return Failure::None;
+            }
+            input_.advance(quoted && *input_.here() == '\\' && inView > 1 ? 2 : 1);
+        }
+    }
+
+    // Whether only blanks stand between `offset` bytes from here and the end of the line, and
+    // another line follows: the last line has no suffix, so there it is a value.
+    [[nodiscard]] bool endsALineBeforeAnother(std::size_t offset) const
+    {
+        const char* text = input_.here();
+        const std::size_t inView = input_.inView();
+        while (offset < inView && isBlank(text[offset])) {
+            ++offset;
+        }
+        const bool lineEnd =
+            offset < inView &&
+            (text[offset] == '\n' ||
+             (text[offset] == '\r' && offset + 1 < inView && text[offset + 1] == '\n'));
+        if (!lineEnd) {
+            return false;
+        }
+        while (offset < inView &&
+               (isBlank(text[offset]) || text[offset] == '\r' || text[offset] == '\n')) {
+            ++offset;
+        }
+        return offset < inView && text[offset] != '}';
     }
 
     Failure takeValue()
@@ -197,6 +257,9 @@ private:
             startsWithAnyCase(valuePrefix_)) {
             input_.advance(valuePrefix_.size());
             input_.ensure(2);
+        } else if (inDeclaration_ && !valuePrefix_.empty()) {
+            // In C, a number without it is decimal.
+            return fail(0, messages::shownText(valuePrefix_));
         }
         const char* text = input_.here();
         for (std::size_t i = 0; i < 2; ++i) {
@@ -281,7 +344,8 @@ private:
             if (input_.failure() != Failure::None) {
                 return input_.failure();
             }
-            if (inView < kCountName.size()) {
+            // Another array begins: this one has no count of its own.
+            if (inView < kCountName.size() || *input_.here() == '{') {
                 return Failure::None;
             }
             if (!startsWith(std::string(kCountName))) {
@@ -290,34 +354,56 @@ private:
             }
             const char* text = input_.here();
             std::size_t at = kCountName.size();
-            const auto skipBlanks = [&] {
-                while (at < inView && isBlank(text[at])) {
+            const auto skip = [&](auto isSkipped) {
+                while (at < inView && isSkipped(text[at])) {
                     ++at;
                 }
             };
-            skipBlanks();
+            skip(isBlank);
             if (at >= inView || text[at] != '=') {
                 input_.advance(1);
                 continue;
             }
             ++at;
-            skipBlanks();
-            std::uint64_t count = 0;
-            const std::size_t digits = std::min(inView - at, kMaxCountDigits);
-            const auto [end, error] = std::from_chars(text + at, text + at + digits, count);
-            const bool isHex = end < text + inView && (*end == 'x' || *end == 'X');
-            if (error != std::errc() || isHex) {
+            skip(isBlank);
+            const std::size_t digitsAt = at;
+            skip([](char c) { return c >= '0' && c <= '9'; });
+            const std::string_view digits(text + digitsAt, at - digitsAt);
+            skip([](char c) { return c == 'u' || c == 'U' || c == 'l' || c == 'L'; });
+            skip(isBlank);
+            // Only a plain decimal number is a count to check; sizeof or 0x10 are not.
+            if (digits.empty() || at >= inView || text[at] != ';') {
                 return Failure::None;
             }
-            const std::uint64_t written = output_.written();
-            if (count == 0 && written == 1 && last_ == 0) {
-                output_.dropLast();
-            } else if (count != written) {
-                input_.advance(at);
-                return fail(0, messages::expectedByteCount(written));
-            }
+            return checkCount(digits, digitsAt);
+        }
+    }
+
+    // The count after the array against the values read: a 0 for a single 0 value is an
+    // empty source's stand-in, as Octavel writes it.
+    Failure checkCount(std::string_view digits, std::size_t digitsAt)
+    {
+        const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+        const std::string_view number = digits.substr(significant);
+        std::uint64_t count = 0;
+        const bool fits =
+            number.empty() ||
+            (number.size() <= kMaxCountDigits &&
+             std::from_chars(number.data(), number.data() + number.size(), count).ec ==
+                 std::errc());
+        const std::uint64_t written = output_.written();
+        const bool nulDropped = declaration_ && declaration_->appendNul;
+        if (fits && count == 0 && written == 1 && last_ == 0 && !nulDropped) {
+            output_.dropLast();
             return Failure::None;
         }
+        if (fits && count == written) {
+            return Failure::None;
+        }
+        input_.advance(digitsAt);
+        fail(0, messages::expectedByteCount(written));
+        fault_.found = messages::shownText(digits);
+        return Failure::Fault;
     }
 
     Failure finish()

@@ -86,10 +86,10 @@ std::string shownCharacter(char c)
     return std::string(1, '"') + c + '"';
 }
 
-std::string shownNumber(std::string_view digits)
+std::string shownText(std::string_view text)
 {
     std::string shown(1, '"');
-    shown.append(digits).push_back('"');
+    shown.append(text).push_back('"');
     return shown;
 }
 

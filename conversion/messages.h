@@ -40,8 +40,8 @@ inline constexpr std::string_view kOr = " oder ";
 std::string expectedByteCount(std::uint64_t count);
 // One character of a listing in quotes, a control or non-ASCII byte as an escape: "G", "\r".
 std::string shownCharacter(char c);
-// A number of a listing in quotes, as it stands there.
-std::string shownNumber(std::string_view digits);
+// A text of a listing in quotes, as it stands there.
+std::string shownText(std::string_view text);
 std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
                          std::string_view expected, std::string_view found);
 

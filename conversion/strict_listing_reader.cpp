@@ -253,7 +253,7 @@ private:
             const std::string found(text + at, countSize);
             if (error != std::errc() || !countFits(found)) {
                 return {false, at, messages::expectedByteCount(expectedCount()),
-                        found.empty() ? std::string() : messages::shownNumber(found)};
+                        found.empty() ? std::string() : messages::shownText(found)};
             }
             at += countSize;
             const std::string& tail = texts_.endTail;

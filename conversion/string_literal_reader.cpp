@@ -211,7 +211,7 @@ private:
         if (error != std::errc() || found != std::to_string(output_.written())) {
             fail(at, messages::expectedByteCount(output_.written()));
             if (!found.empty()) {
-                fault_.found = messages::shownNumber(found);
+                fault_.found = messages::shownText(found);
             }
             return Failure::Fault;
         }

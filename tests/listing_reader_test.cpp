@@ -280,6 +280,19 @@ TEST(ListingReader, ReadsWhatLenientReadingAllows)
         {"#pragma once\nconst char c[] = {$4D};", format, "M"},
         {"DB $0A\r\n", format, "\n"},
         {"ab, Cd\n", ListingFormat({8, "", "", ""}), "\xAB\xCD"},
+        // A suffix that could be read as a value is one only where another line follows.
+        {"0x01,0x41\r\n0x02,0x41\r\n", ListingFormat({16, "", "0x", ",0x41"}), "\x01\x02\x41"},
+        // Braces in comments and quoted text are not the array's.
+        {"// {0xAB, 0xCD}\nchar a[] = {\n  0x01,0x02\n};\nunsigned int a_len = sizeof a;\n",
+         ListingFormat(), "\x01\x02"},
+        {"/* {0xAB} */ char s[] = \"{\\\"{\"; char c = '{'; char a[] = {0x01};", ListingFormat(),
+         "\x01"},
+        // A count is a plain number: one in another array, or an expression, is none.
+        {"char a[] = {0x01};\nchar b[] = {0x02, 0x03};\nunsigned b_len = 2;\n", ListingFormat(),
+         "\x01"},
+        {"char a[] = {0x01};\nint a_len = 2 * 5;\n", ListingFormat(), "\x01"},
+        {"char a[] = {0x01};\nint a_len = " + std::string(39, '0') + "1u;\n", ListingFormat(),
+         "\x01"},
     };
     for (const auto& good : cases) {
         const Read read = readBack(good.listing, good.format, ListingReading::Lenient);
@@ -295,6 +308,8 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
 {
     ListingFormat declared;
     declared.declaration = CArrayDeclaration{.name = "data"};
+    ListingFormat declaredNul;
+    declaredNul.declaration = CArrayDeclaration{.name = "data", .appendNul = true};
     const struct {
         std::string listing;
         ListingFormat format;
@@ -317,6 +332,12 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         // A count after the array shows values lost.
         {"x[] = {0x01, 0x02};\nunsigned int x_len = 3;\n", ListingFormat(), 2, 22,
          "die Zahl der Bytes, 2"},
+        {"x[] = {0x01};\nunsigned x_len = 18446744073709551617;", ListingFormat(), 2, 18,
+         "die Zahl der Bytes, 1"},
+        // With --nul, the 0 dropped is not an empty source's stand-in.
+        {"x[] = {0xFF, 0x00};\nunsigned x_len = 0;", declaredNul, 2, 18, "die Zahl der Bytes, 1"},
+        // In C a number without 0x is decimal.
+        {"char d[] = { 10, 20 };", ListingFormat(), 1, 14, "\"0x\""},
         {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
         {"char x[] = {0x01", ListingFormat(), 1, 17, "\"}\""},
     };
