@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,6 @@ namespace octavel::detail {
 namespace {
 
 using Failure = ListingReadResult::Failure;
-
-// How far one way of going on matched the text: all of it, or up to where it expected
-// something else.
-struct Attempt {
-    bool matched = false;
-    std::size_t reach = 0;
-    std::string expected;
-    std::string found; // where more than the one character at `reach` was found
-};
 
 // The texts of a strict listing, worked out once from its format.
 struct StrictTexts {
@@ -234,53 +224,20 @@ private:
         }
     }
 
-    // The final line end and the closing text, with nothing after them.
+    // The final line end and the closing text, with nothing after them. NAME_len is the count
+    // of the bytes; with --nul the last value is the 0 behind them, and a single 0 without it
+    // may stand for no bytes.
     Attempt tryEnding()
     {
         const std::size_t inView = input_.ensure(texts_.maxEnding + 1);
-        const char* text = input_.here();
-        const std::string& head = texts_.endHead;
-        for (std::size_t i = 0; i < head.size(); ++i) {
-            if (i >= inView || text[i] != head[i]) {
-                return {false, i, messages::shownCharacter(head[i]), {}};
-            }
+        if (!declaration_) {
+            return matchEnding({input_.here(), inView}, texts_.endHead, nullptr, 0, false, count_);
         }
-        std::size_t at = head.size();
-        if (declaration_) {
-            const std::size_t digits = std::min(inView - at, kMaxCountDigits);
-            const auto [end, error] = std::from_chars(text + at, text + at + digits, count_);
-            const auto countSize = static_cast<std::size_t>(end - (text + at));
-            const std::string found(text + at, countSize);
-            if (error != std::errc() || !countFits(found)) {
-                return {false, at, messages::expectedByteCount(expectedCount()),
-                        found.empty() ? std::string() : messages::shownText(found)};
-            }
-            at += countSize;
-            const std::string& tail = texts_.endTail;
-            for (std::size_t i = 0; i < tail.size(); ++i, ++at) {
-                if (at >= inView || text[at] != tail[i]) {
-                    return {false, at, messages::shownCharacter(tail[i]), {}};
-                }
-            }
-        }
-        if (at < inView) {
-            return {false, at, std::string(messages::kExpectedListingEnd), {}};
-        }
-        return {true, at, {}, {}};
-    }
-
-    // NAME_len is the count of the bytes, written as the writer writes numbers; with --nul the
-    // last value is the 0 behind them, and a single 0 without it may stand for no bytes.
-    [[nodiscard]] std::uint64_t expectedCount() const
-    {
-        return declaration_->appendNul ? values_ - 1 : values_;
-    }
-    [[nodiscard]] bool countFits(const std::string& found) const
-    {
-        if (found == std::to_string(expectedCount())) {
-            return true;
-        }
-        return !declaration_->appendNul && values_ == 1 && last_ == 0 && found == "0";
+        const bool appendNul = declaration_->appendNul;
+        const std::uint64_t expectedCount = appendNul ? values_ - 1 : values_;
+        const bool zeroFits = !appendNul && values_ == 1 && last_ == 0;
+        return matchEnding({input_.here(), inView}, texts_.endHead, &texts_.endTail, expectedCount,
+                           zeroFits, count_);
     }
 
     Failure endWith(const Attempt& ending)

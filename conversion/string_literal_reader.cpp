@@ -5,7 +5,6 @@
 #include "string_literal_formatter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace octavel::detail {
@@ -191,42 +190,22 @@ private:
         if (input_.failure() != Failure::None) {
             return input_.failure();
         }
-        const char* text = input_.here();
-        const std::string& head = texts_.endHead;
-        for (std::size_t i = 0; i < head.size(); ++i) {
-            if (i >= inView || text[i] != head[i]) {
-                std::string expected;
-                if (i == 0 && alternative != nullptr) {
-                    expected.append(messages::shownCharacter(*alternative)).append(messages::kOr);
-                }
-                expected += messages::shownCharacter(head[i]);
-                return fail(i, expected);
-            }
-        }
-        std::size_t at = head.size();
         std::uint64_t count = 0;
-        const std::size_t digits = std::min(inView - at, kMaxCountDigits);
-        const auto [end, error] = std::from_chars(text + at, text + at + digits, count);
-        const std::string found(text + at, end);
-        if (error != std::errc() || found != std::to_string(output_.written())) {
-            fail(at, messages::expectedByteCount(output_.written()));
-            if (!found.empty()) {
-                fault_.found = messages::shownText(found);
-            }
-            return Failure::Fault;
+        const Attempt ending = matchEnding({input_.here(), inView}, texts_.endHead, &texts_.endTail,
+                                           output_.written(), false, count);
+        if (ending.matched) {
+            input_.advance(ending.reach);
+            return Failure::None;
         }
-        at += found.size();
-        for (const char c : texts_.endTail) {
-            if (at >= inView || text[at] != c) {
-                return fail(at, messages::shownCharacter(c));
-            }
-            ++at;
+        std::string expected;
+        if (ending.reach == 0 && alternative != nullptr) {
+            expected.append(messages::shownCharacter(*alternative)).append(messages::kOr);
         }
-        if (at < inView) {
-            return fail(at, messages::kExpectedListingEnd);
+        fail(ending.reach, expected + ending.expected);
+        if (!ending.found.empty()) {
+            fault_.found = ending.found;
         }
-        input_.advance(at);
-        return Failure::None;
+        return Failure::Fault;
     }
 
     ListingInput& input_;
