@@ -6,69 +6,31 @@
 
 namespace octavel {
 
-namespace {
-
-RunBodyResult::Failure bodyFailure(ListingWriteResult::Failure failure)
-{
-    switch (failure) {
-    case ListingWriteResult::Failure::Read:
-        return RunBodyResult::Failure::Read;
-    case ListingWriteResult::Failure::Write:
-        return RunBodyResult::Failure::Write;
-    case ListingWriteResult::Failure::Cancelled:
-        return RunBodyResult::Failure::Cancelled;
-    case ListingWriteResult::Failure::None:
-        break;
-    }
-    return RunBodyResult::Failure::None;
-}
-
-RunBodyResult::Failure bodyFailure(ListingReadResult::Failure failure)
-{
-    switch (failure) {
-    case ListingReadResult::Failure::Read:
-        return RunBodyResult::Failure::Read;
-    case ListingReadResult::Failure::Write:
-        return RunBodyResult::Failure::Write;
-    case ListingReadResult::Failure::Cancelled:
-        return RunBodyResult::Failure::Cancelled;
-    case ListingReadResult::Failure::Fault:
-        return RunBodyResult::Failure::Content;
-    case ListingReadResult::Failure::None:
-        break;
-    }
-    return RunBodyResult::Failure::None;
-}
-
-} // namespace
-
 ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
-    return runInFrame({request.sourceName, request.targetName, request.dashName}, control,
-                      [&](ByteSource& source, ByteSink& target) {
-                          RangeSource range(source, request.range);
-                          const ListingWriteResult written =
-                              writeListing(range, target, request.format, control);
-                          return RunBodyResult{
-                              written.bytesListed, bodyFailure(written.failure), written.error, {}};
-                      });
+    return runInFrame(
+        {request.sourceName, request.targetName, request.dashName}, control,
+        [&](ByteSource& source, ByteSink& target) {
+            RangeSource range(source, request.range);
+            const ListingWriteResult written = writeListing(range, target, request.format, control);
+            return RunBodyResult{written.bytesListed, written.failure, written.error, {}};
+        });
 }
 
 ConversionOutcome runReverse(const ReverseRequest& request, const RunControl& control)
 {
-    return runInFrame(
-        {request.listingName, request.targetName, request.dashName}, control,
-        [&](ByteSource& listing, ByteSink& target) {
-            const ListingReadResult read =
-                readListing(listing, target, request.format, request.reading, control);
-            const ListingFault& fault = read.fault;
-            return RunBodyResult{read.bytesWritten, bodyFailure(read.failure), read.error,
-                                 read.failure == ListingReadResult::Failure::Fault
-                                     ? messages::listingFault(request.listingName, fault.line,
-                                                              fault.column, fault.expected,
-                                                              fault.found)
-                                     : std::string()};
-        });
+    return runInFrame({request.listingName, request.targetName, request.dashName}, control,
+                      [&](ByteSource& listing, ByteSink& target) {
+                          const ListingReadResult read = readListing(
+                              listing, target, request.format, request.reading, control);
+                          const ListingFault& fault = read.fault;
+                          return RunBodyResult{read.bytesWritten, read.failure, read.error,
+                                               read.failure == ListingReadResult::Failure::Fault
+                                                   ? messages::listingFault(
+                                                         request.listingName, fault.line,
+                                                         fault.column, fault.expected, fault.found)
+                                                   : std::string()};
+                      });
 }
 
 ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,

@@ -3,6 +3,7 @@
 #include "byte_stream.h"
 #include "listing_format.h"
 #include "run_control.h"
+#include "run_failure.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ struct ListingFault {
 };
 
 struct ListingReadResult {
-    enum class Failure { None, Read, Write, Cancelled, Fault };
+    using Failure = RunFailure;
 
     std::uint64_t bytesWritten = 0;
     Failure failure = Failure::None;

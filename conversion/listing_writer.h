@@ -3,6 +3,7 @@
 #include "byte_stream.h"
 #include "listing_format.h"
 #include "run_control.h"
+#include "run_failure.h"
 
 #include <cstdint>
 #include <system_error>
@@ -10,7 +11,7 @@
 namespace octavel {
 
 struct ListingWriteResult {
-    enum class Failure { None, Read, Write, Cancelled };
+    using Failure = RunFailure; // never Fault
 
     std::uint64_t bytesListed = 0;
     Failure failure = Failure::None;

@@ -89,7 +89,7 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
         return outcome(Result::Failed, messages::sourceNotRead(sourceName, done.error));
     case RunBodyResult::Failure::Write:
         return outcome(Result::Failed, messages::targetNotWritten(targetName, done.error));
-    case RunBodyResult::Failure::Content:
+    case RunBodyResult::Failure::Fault:
         return outcome(Result::Failed, done.message);
     case RunBodyResult::Failure::None:
         break;

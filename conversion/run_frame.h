@@ -3,6 +3,7 @@
 #include "byte_stream.h"
 #include "conversion_run.h"
 #include "run_control.h"
+#include "run_failure.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,12 +14,12 @@ namespace octavel {
 
 // What the body of a run reports: how many bytes it took in or gave out, or why it stopped.
 struct RunBodyResult {
-    enum class Failure { None, Read, Write, Cancelled, Content };
+    using Failure = RunFailure;
 
     std::uint64_t bytes = 0;
     Failure failure = Failure::None;
     std::error_code error;
-    std::string message; // for Content: the whole message, the file named in it
+    std::string message; // for Fault: the whole message, the file named in it
 };
 
 // The body reads everything from the opened source and writes into the target's sink.
