@@ -38,10 +38,14 @@ char* escape(const std::uint8_t* bytes, std::size_t count, char* out)
 } // namespace
 
 StringLiteralFormatter::StringLiteralFormatter(std::string_view lineEnd)
-    : lineBreak_(std::string("\"").append(lineEnd).append("\"")),
-      closing_(std::string("\"").append(lineEnd)),
-      emptyLiteral_(std::string("\"\"").append(lineEnd))
+    : lineBreak_(literalEnd(lineEnd) + "\""), closing_(literalEnd(lineEnd)),
+      emptyLiteral_(std::string(1, '"').append(literalEnd(lineEnd)))
 {
+}
+
+std::string StringLiteralFormatter::literalEnd(std::string_view lineEnd)
+{
+    return std::string("\"").append(lineEnd);
 }
 
 std::size_t StringLiteralFormatter::maxFormattedSize(std::size_t byteCount) const

@@ -22,6 +22,9 @@ public:
 
     explicit StringLiteralFormatter(std::string_view lineEnd);
 
+    // What ends every literal's line: its closing quote and the line end.
+    static std::string literalEnd(std::string_view lineEnd);
+
     // The most text format() can produce for this many bytes.
     [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
     // The most bytes whose text is sure to fit in `textSize`, at least 1.

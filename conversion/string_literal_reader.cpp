@@ -29,7 +29,7 @@ struct LiteralTexts {
         const CArrayClosingParts closing = cArrayClosingParts(*format.declaration, lineEnd);
         endHead = closing.beforeCount;
         endTail = closing.afterCount;
-        lineClose = "\"" + lineEnd;
+        lineClose = StringLiteralFormatter::literalEnd(lineEnd);
     }
 
     [[nodiscard]] std::size_t lookahead() const
