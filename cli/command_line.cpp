@@ -129,24 +129,19 @@ constexpr DeclarationForm kDeclarationForms[] = {
     {"--c-string", CArrayDeclaration::Form::StringLiterals},
 };
 
-struct DeclarationFlag {
+// An option without a value that sets what it names; a declaration's needs --c-array or
+// --c-string.
+struct Flag {
     std::string_view name;
-    bool CArrayDeclaration::*field;
+    bool& (*field)(Reading& reading);
+    bool ofTheDeclaration;
 };
 
-constexpr DeclarationFlag kDeclarationFlags[] = {
-    {"--static", &CArrayDeclaration::isStatic},
-    {"--nul", &CArrayDeclaration::appendNul},
-};
-
-struct ReadingFlag {
-    std::string_view name;
-    bool Reading::*field;
-};
-
-constexpr ReadingFlag kReadingFlags[] = {
-    {"--reverse", &Reading::reverse},
-    {"--lenient", &Reading::lenient},
+constexpr Flag kFlags[] = {
+    {"--static", [](Reading& reading) -> bool& { return reading.declaration.isStatic; }, true},
+    {"--nul", [](Reading& reading) -> bool& { return reading.declaration.appendNul; }, true},
+    {"--reverse", [](Reading& reading) -> bool& { return reading.reverse; }, false},
+    {"--lenient", [](Reading& reading) -> bool& { return reading.lenient; }, false},
 };
 
 // The array's name: the one given, or one made of the name of the file that holds the bytes:
@@ -247,24 +242,16 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             }
             continue;
         }
-        const auto* readingFlag =
-            std::find_if(std::begin(kReadingFlags), std::end(kReadingFlags),
-                         [&](const ReadingFlag& f) { return f.name == name; });
-        if (readingFlag != std::end(kReadingFlags)) {
+        const auto* flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                        [&](const Flag& f) { return f.name == name; });
+        if (flag != std::end(kFlags)) {
             if (value) {
                 return UsageError{"option " + quoted(name) + " takes no value"};
             }
-            reading.*readingFlag->field = true;
-            continue;
-        }
-        const auto* flag = std::find_if(std::begin(kDeclarationFlags), std::end(kDeclarationFlags),
-                                        [&](const DeclarationFlag& f) { return f.name == name; });
-        if (flag != std::end(kDeclarationFlags)) {
-            if (value) {
-                return UsageError{"option " + quoted(name) + " takes no value"};
+            flag->field(reading) = true;
+            if (flag->ofTheDeclaration) {
+                reading.declarationOption = reading.declarationOption.value_or(flag->name);
             }
-            reading.declaration.*flag->field = true;
-            reading.declarationOption = reading.declarationOption.value_or(flag->name);
             continue;
         }
         const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),

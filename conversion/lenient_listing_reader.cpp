@@ -28,9 +28,11 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool textStartsWith(const char* text, std::size_t size, const std::string& pattern)
+bool beginsWithAnyCase(std::string_view text, std::string_view pattern)
 {
-    return size >= pattern.size() && std::equal(pattern.begin(), pattern.end(), text);
+    return text.size() >= pattern.size() &&
+           std::equal(pattern.begin(), pattern.end(), text.begin(),
+                      [](char a, char b) { return lowercase(a) == lowercase(b); });
 }
 
 class LenientReader {
@@ -100,16 +102,15 @@ private:
         return Failure::Fault;
     }
 
-    [[nodiscard]] bool startsWith(const std::string& text) const
+    // The text in view from `at` bytes on.
+    [[nodiscard]] std::string_view view(std::size_t at = 0) const
     {
-        return input_.inView() >= text.size() &&
-               std::equal(text.begin(), text.end(), input_.here());
+        return {input_.here() + at, input_.inView() - at};
     }
-    [[nodiscard]] bool startsWithAnyCase(const std::string& text) const
+    [[nodiscard]] bool startsWith(std::string_view text) const { return view().starts_with(text); }
+    [[nodiscard]] bool startsWithAnyCase(std::string_view text) const
     {
-        return input_.inView() >= text.size() &&
-               std::equal(text.begin(), text.end(), input_.here(),
-                          [](char a, char b) { return lowercase(a) == lowercase(b); });
+        return beginsWithAnyCase(view(), text);
     }
 
     // The line prefix where it stands at a line's start, before or after blanks.
@@ -151,8 +152,7 @@ private:
         const std::string_view prefixText = blanks == std::string::npos
                                                 ? std::string_view()
                                                 : std::string_view(linePrefix_).substr(blanks);
-        const bool opensLinePrefix = !prefixText.empty() && inView - at >= prefixText.size() &&
-                                     std::equal(prefixText.begin(), prefixText.end(), text + at);
+        const bool opensLinePrefix = !prefixText.empty() && view(at).starts_with(prefixText);
         return opensWord && !opensLinePrefix && !opensValue(at);
     }
 
@@ -161,12 +161,9 @@ private:
     {
         const char* text = input_.here() + at;
         const std::size_t inView = input_.inView() - at;
-        std::size_t digitsAt = 0;
-        if (!valuePrefix_.empty() && inView >= valuePrefix_.size() &&
-            std::equal(valuePrefix_.begin(), valuePrefix_.end(), text,
-                       [](char a, char b) { return lowercase(a) == lowercase(b); })) {
-            digitsAt = valuePrefix_.size();
-        }
+        const std::size_t digitsAt =
+            !valuePrefix_.empty() && beginsWithAnyCase(view(at), valuePrefix_) ? valuePrefix_.size()
+                                                                               : 0;
         return inView >= digitsAt + 2 &&
                hex::anyCaseDigitValue(text[digitsAt]) != hex::kNotADigit &&
                hex::anyCaseDigitValue(text[digitsAt + 1]) != hex::kNotADigit;
@@ -217,7 +214,7 @@ private:
                 return fail(inView,
                             closing == "\n" ? std::string_view("LF") : std::string_view(closing));
             }
-            if (std::equal(closing.begin(), closing.end(), input_.here())) {
+            if (startsWith(closing)) {
                 input_.advance(closing.size());
                 return Failure::None;
             }
@@ -304,7 +301,8 @@ private:
             std::size_t at = 0;
             std::size_t taken = 0;
             while (at <= last && taken < ByteOutput::kMaxRoom && text[at] == ',' &&
-                   !(suffixLikeSeparator && textStartsWith(text + at, inView - at, suffix_))) {
+                   !(suffixLikeSeparator &&
+                     std::string_view(text + at, inView - at).starts_with(suffix_))) {
                 std::size_t next = at + 1;
                 while (next < at + 1 + kMaxBlanks && isBlank(text[next])) {
                     ++next;
@@ -348,7 +346,7 @@ private:
             if (inView < kCountName.size() || *input_.here() == '{') {
                 return Failure::None;
             }
-            if (!startsWith(std::string(kCountName))) {
+            if (!startsWith(kCountName)) {
                 input_.advance(1);
                 continue;
             }

@@ -18,6 +18,12 @@ struct ListingFormat {
     {
     }
 
+    // Whether the bytes stand as string literals rather than as a list of values.
+    [[nodiscard]] bool givesStringLiterals() const
+    {
+        return declaration && declaration->form == CArrayDeclaration::Form::StringLiterals;
+    }
+
     ListingSettings settings;
     LineEnd lineEnd = LineEnd::CrLf;
     std::optional<CArrayDeclaration> declaration;

@@ -9,8 +9,7 @@ ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const Listin
                               ListingReading reading, const RunControl& control)
 {
     // String literals are read as Octavel writes them, whatever the reading asked.
-    const bool literals =
-        format.declaration && format.declaration->form == CArrayDeclaration::Form::StringLiterals;
+    const bool literals = format.givesStringLiterals();
     const bool strict = reading == ListingReading::Strict;
     const std::size_t lookahead = literals ? detail::stringLiteralLookahead(format)
                                   : strict ? detail::strictLookahead(format)

@@ -191,7 +191,7 @@ ListingWriteResult writeListing(ByteSource& source, ByteSink& sink, const Listin
                                 const RunControl& control)
 {
     const LineLayout layout(format.settings, format.lineEnd);
-    if (format.declaration && format.declaration->form == CArrayDeclaration::Form::StringLiterals) {
+    if (format.givesStringLiterals()) {
         StringLiteralFormatter formatter(layout.lineEnd());
         return writeWith(formatter, layout, source, sink, format, control);
     }
