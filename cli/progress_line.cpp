@@ -2,15 +2,51 @@
 
 #include "output_room.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 namespace octavel::cli {
 
 namespace {
 
 constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr int kWipeWaitMilliseconds = 100;
-constexpr double kMebibyte = 1024.0 * 1024.0;
+constexpr std::uint64_t kMebibyte = 1024 * 1024;
+
+template <typename... Values> std::string formatted(const char* format, Values... values)
+{
+    std::array<char, 128> text{};
+    const int length = std::snprintf(text.data(), text.size(), format, values...);
+    return {text.data(), static_cast<std::size_t>(std::clamp(length, 0, int(text.size()) - 1))};
+}
+
+// An amount in MiB with one decimal, rounded down, so that nothing reads as done before it is.
+std::string mebibytes(std::uint64_t bytes)
+{
+    const std::uint64_t whole = bytes / kMebibyte;
+    const std::uint64_t tenth = bytes % kMebibyte * 10 / kMebibyte;
+    return std::to_string(whole) + "." + std::to_string(tenth);
+}
 
 } // namespace
+
+std::string progressText(std::uint64_t bytesDone, std::uint64_t bytesExpected, double seconds)
+{
+    const double rate = seconds > 0 ? static_cast<double>(bytesDone) / kMebibyte / seconds : 0.0;
+    const std::string speed = formatted("  %.1f MiB/s", rate);
+    if (bytesExpected == 0) {
+        return mebibytes(bytesDone) + " MiB" + speed;
+    }
+    constexpr std::uint64_t kPercent = 100;
+    const std::uint64_t percent =
+        bytesDone >= bytesExpected ? kPercent
+        : bytesExpected <= UINT64_MAX / kPercent
+            ? bytesDone * kPercent / bytesExpected
+            : std::min(kPercent - 1, bytesDone / (bytesExpected / kPercent));
+    return formatted("%3u %%  ", static_cast<unsigned>(percent)) + mebibytes(bytesDone) + " of " +
+           mebibytes(bytesExpected) + " MiB" + speed;
+}
 
 ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}
 
@@ -29,16 +65,8 @@ void ProgressLine::update(std::uint64_t bytesDone, std::uint64_t bytesExpected)
         return;
     }
     shown_ = true;
-    const double done = static_cast<double>(bytesDone) / kMebibyte;
-    const double rate = done / elapsed.count();
-    if (bytesExpected > 0) {
-        const double percent =
-            100.0 * static_cast<double>(bytesDone) / static_cast<double>(bytesExpected);
-        std::fprintf(terminal_, "\r\033[K%3.0f %%  %.1f of %.1f MiB  %.1f MiB/s", percent, done,
-                     static_cast<double>(bytesExpected) / kMebibyte, rate);
-    } else {
-        std::fprintf(terminal_, "\r\033[K%.1f MiB  %.1f MiB/s", done, rate);
-    }
+    const std::string text = progressText(bytesDone, bytesExpected, elapsed.count());
+    std::fprintf(terminal_, "\r\033[K%s", text.c_str());
     std::fflush(terminal_);
 }
 

@@ -14,6 +14,9 @@ inline constexpr std::string_view kSameFile = "Quell und Ziel Datei identisch";
 inline constexpr std::string_view kDone = "Fertig!";
 inline constexpr std::string_view kTargetExists = "File ist schon vorhanden";
 inline constexpr std::string_view kCancelled = "Abgebrochen: Ziel Datei nicht geschrieben";
+// For a target such as a pipe, which may have taken part of the listing.
+inline constexpr std::string_view kCancelledInPlace =
+    "Abgebrochen: Ziel nicht vollständig geschrieben";
 inline constexpr std::string_view kOutOfMemory =
     "Nicht genug Speicher: Ziel Datei nicht geschrieben";
 inline constexpr std::string_view kNoThread = "Kein Thread startbar: Ziel Datei nicht geschrieben";

@@ -66,9 +66,10 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
     }
     // From the moment it is open: a change before the first read counts too.
     const SourceChangeWatch sourceChange(source.file->get());
-    Opened<TargetFile> target = isStandardStream(targetName, dashName)
-                                    ? Opened<TargetFile>{TargetFile::standardOutput(), {}}
-                                    : TargetFile::open(targetName, control.cancel);
+    Opened<TargetFile> target =
+        isStandardStream(targetName, dashName)
+            ? Opened<TargetFile>{TargetFile::throughDescriptor(STDOUT_FILENO), {}}
+            : TargetFile::open(targetName, control.cancel);
     if (!target.file) {
         if (control.cancel && control.cancel->isRequested()) {
             return outcome(Result::Cancelled, messages::kCancelled);
@@ -78,13 +79,16 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
 
     DescriptorSource reader(source.file->get(), control.cancel);
     DescriptorSink writer(target.file->descriptor(), control.cancel,
-                          target.file->replacesAFile()
+                          target.file->replacesData()
                               ? DescriptorSink::Writeback::AtOnce
                               : DescriptorSink::Writeback::WhenTheSystemChooses);
+    // Part of the listing may have reached a target written in place.
+    const std::string_view cancelled =
+        target.file->writesInPlace() ? messages::kCancelledInPlace : messages::kCancelled;
     const RunBodyResult done = body(reader, writer);
     switch (done.failure) {
     case RunBodyResult::Failure::Cancelled:
-        return outcome(Result::Cancelled, messages::kCancelled);
+        return outcome(Result::Cancelled, cancelled);
     case RunBodyResult::Failure::Read:
         return outcome(Result::Failed, messages::sourceNotRead(sourceName, done.error));
     case RunBodyResult::Failure::Write:
@@ -98,7 +102,10 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
         return outcome(Result::Failed, messages::sourceChanged(sourceName));
     }
     source.file->close();
-    if (const std::error_code error = target.file->commit()) {
+    if (const std::error_code error = target.file->commit(control.cancel)) {
+        if (control.cancel && control.cancel->isRequested()) {
+            return outcome(Result::Cancelled, cancelled);
+        }
         return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
     }
     return outcome(Result::Done, messages::kDone, done.bytes);

@@ -1,12 +1,14 @@
 #include "target_file.h"
 
 #include "file_attributes.h"
+#include "hidden_temporary.h"
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <fcntl.h>
-#include <random>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -17,10 +19,7 @@ namespace octavel {
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-constexpr int kTemporaryNameAttempts = 100;
 constexpr auto kReaderWait = std::chrono::milliseconds(50);
-// Leaves room for the temporary name's additions within the usual 255-byte name limit.
-constexpr std::size_t kMaxBaseNameInTemporary = 200;
 // The device /dev/ptmx and /dev/pts/ptmx are: each opening makes a new pseudo-terminal.
 constexpr unsigned kPseudoTerminalMajor = 5;
 constexpr unsigned kPseudoTerminalMultiplexorMinor = 2;
@@ -42,64 +41,87 @@ std::string baseNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Where the symbolic link `path` leads: false where it is no link, with `error` set where it
+// cannot be read.
+bool nextHop(std::string& path, std::error_code& error)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return false;
+    }
+    std::array<char, 4096> link{};
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) {
+        error = lastSystemError();
+        return false;
+    }
+    if (static_cast<std::size_t>(length) == link.size()) {
+        error = std::make_error_code(std::errc::filename_too_long);
+        return false;
+    }
+    const std::string linkText(link.data(), static_cast<std::size_t>(length));
+    path = linkText.starts_with('/') ? linkText : directoryOf(path).append("/").append(linkText);
+    return true;
+}
+
 // Follows symbolic links to the name of the file they lead to, even when that file does not
 // exist yet, so that the link itself is never replaced.
 std::error_code followLinks(std::string& path)
 {
+    std::error_code error;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return {};
-        }
-        std::array<char, 4096> link{};
-        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) {
-            return lastSystemError();
-        }
-        if (static_cast<std::size_t>(length) == link.size()) {
-            return std::make_error_code(std::errc::filename_too_long);
-        }
-        const std::string linkText(link.data(), static_cast<std::size_t>(length));
-        if (linkText.starts_with('/')) {
-            path = linkText;
-        } else {
-            path = directoryOf(path).append("/").append(linkText);
+        if (!nextHop(path, error)) {
+            return error;
         }
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-std::string randomSuffix()
+std::optional<int> descriptorNumberIn(std::string_view path)
 {
-    static constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-    std::string suffix(8, ' ');
-    for (char& letter : suffix) {
-        letter = kAlphabet[pick(generator)];
+    static constexpr std::pair<std::string_view, int> kStandardStreams[] = {
+        {"/dev/stdin", STDIN_FILENO},
+        {"/dev/stdout", STDOUT_FILENO},
+        {"/dev/stderr", STDERR_FILENO}};
+    for (const auto& [name, fd] : kStandardStreams) {
+        if (path == name) {
+            return fd;
+        }
     }
-    return suffix;
+    const std::string ownFolder = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view folder :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+          std::string_view("/proc/thread-self/fd/"), std::string_view(ownFolder)}) {
+        if (!path.starts_with(folder)) {
+            continue;
+        }
+        const std::string_view digits = path.substr(folder.size());
+        int fd = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        // As the system spells them: no sign, no leading zero.
+        if (error == std::errc() && end == digits.data() + digits.size() && fd >= 0 &&
+            (digits.size() == 1 || digits.front() != '0')) {
+            return fd;
+        }
+    }
+    return std::nullopt;
 }
 
-// Runs `attempt` on fresh hidden names beside `baseName` until one is free; `attempt` returns
-// false with EEXIST for a name that is taken.
-template <typename Attempt>
-std::error_code tryTemporaryNames(const std::string& baseName, std::string& name, Attempt attempt)
+// The descriptor of this process that a name leads to, such as /dev/stdout, /dev/fd/N or a
+// link to one: the shell opened it for us, with `>` or `>>`, and meant it to be written.
+std::optional<int> ownDescriptorNamedBy(const std::string& name)
 {
-    std::string prefix(1, '.');
-    prefix.append(baseName, 0, kMaxBaseNameInTemporary).append(".octavel-");
-    for (int i = 0; i < kTemporaryNameAttempts; ++i) {
-        name = prefix + randomSuffix();
-        if (attempt(name)) {
-            return {};
+    std::string path = name;
+    std::error_code error;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        if (const std::optional<int> fd = descriptorNumberIn(path)) {
+            return fd;
         }
-        if (errno != EEXIST) {
-            name.clear();
-            return lastSystemError();
+        if (!nextHop(path, error)) {
+            return std::nullopt;
         }
     }
-    name.clear();
-    return std::make_error_code(std::errc::file_exists);
+    return std::nullopt;
 }
 
 bool fileSystemHasNoUnnamedFiles(int error)
@@ -160,22 +182,33 @@ TargetFile::TargetFile(FileDescriptor fd, FileDescriptor folder, std::string bas
 }
 
 TargetFile::TargetFile(TargetFile&& other) noexcept
-    : fd_(std::move(other.fd_)), folder_(std::move(other.folder_)),
-      baseName_(std::exchange(other.baseName_, {})),
-      temporaryName_(std::exchange(other.temporaryName_, {})), replacesAFile_(other.replacesAFile_)
+    : fd_(std::move(other.fd_)), ownersLock_(std::move(other.ownersLock_)),
+      folder_(std::move(other.folder_)), baseName_(std::exchange(other.baseName_, {})),
+      temporaryName_(std::exchange(other.temporaryName_, {})), replacesData_(other.replacesData_)
 {
 }
 
 TargetFile::~TargetFile()
 {
     fd_.close();
+    // Removed while still locked, so that no other run takes it for abandoned before.
     if (!temporaryName_.empty()) {
         ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
     }
 }
 
+// The steps, in an order that matters: a name for one of the process's own descriptors is
+// that descriptor; what cannot be replaced is written in place; the rest is replaced under
+// the name of the file itself, in the folder it was found in, once checked that the rename
+// at the end will be allowed.
 Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel)
 {
+    if (const std::optional<int> fd = ownDescriptorNamedBy(name)) {
+        if (::fcntl(*fd, F_GETFD) < 0) {
+            return {{}, lastSystemError()};
+        }
+        return {throughDescriptor(*fd), {}};
+    }
     // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd included,
     // whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
     struct stat status {};
@@ -183,20 +216,41 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     if (!exists && errno != ENOENT) {
         return {{}, lastSystemError()};
     }
-    if (exists && S_ISDIR(status.st_mode)) {
+    if (exists && !S_ISREG(status.st_mode)) {
+        return inPlace(name, status.st_mode, cancel);
+    }
+    Opened<Location> location = locate(name);
+    if (!location.file) {
+        return {{}, location.error};
+    }
+    if (!exists) {
+        return replacing(std::move(*location.file), nullptr);
+    }
+    struct stat named {};
+    if (const std::error_code error = checkReplaceable(*location.file, status, named)) {
+        return {{}, error};
+    }
+    return replacing(std::move(*location.file), &named);
+}
+
+Opened<TargetFile> TargetFile::inPlace(const std::string& name, mode_t type,
+                                       const CancelFlag* cancel)
+{
+    if (S_ISDIR(type)) {
         return {{}, std::make_error_code(std::errc::is_a_directory)};
     }
-    if (exists && S_ISSOCK(status.st_mode)) {
+    if (S_ISSOCK(type)) {
         return {{}, TargetError::Socket};
     }
-    if (exists && !S_ISREG(status.st_mode)) {
-        Opened<FileDescriptor> device = openInPlace(name, status.st_mode, cancel);
-        if (!device.file) {
-            return {{}, device.error};
-        }
-        return {TargetFile(std::move(*device.file), {}, {}, {}), {}};
+    Opened<FileDescriptor> device = openInPlace(name, type, cancel);
+    if (!device.file) {
+        return {{}, device.error};
     }
-    // Replaced under the name of the file itself, in its folder.
+    return {TargetFile(std::move(*device.file), {}, {}, {}), {}};
+}
+
+Opened<TargetFile::Location> TargetFile::locate(const std::string& name)
+{
     std::string path = name;
     if (const std::error_code error = followLinks(path)) {
         return {{}, error};
@@ -206,42 +260,47 @@ Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* c
     if (!folder.isOpen()) {
         return {{}, lastSystemError()};
     }
-    std::string baseName = baseNameOf(path);
-    if (!exists) {
-        return replacing(std::move(folder), std::move(baseName), nullptr);
-    }
+    return {Location{std::move(folder), baseNameOf(path)}, {}};
+}
+
+std::error_code TargetFile::checkReplaceable(const Location& location, const struct stat& target,
+                                             struct stat& named)
+{
+    const int folder = location.folder.get();
+    const char* baseName = location.baseName.c_str();
     // Only if that name in that folder still leads to the file the name led to.
-    struct stat named {};
-    if (::fstatat(folder.get(), baseName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        named.st_dev != status.st_dev || named.st_ino != status.st_ino) {
-        return {{}, TargetError::WithoutName};
+    if (::fstatat(folder, baseName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != target.st_dev || named.st_ino != target.st_ino) {
+        return TargetError::WithoutName;
     }
     // A rename would replace a file the user may not write; refuse as writing in place would.
-    if (::faccessat(folder.get(), baseName.c_str(), W_OK, AT_EACCESS) != 0) {
-        return {{}, lastSystemError()};
+    if (::faccessat(folder, baseName, W_OK, AT_EACCESS) != 0) {
+        return lastSystemError();
     }
     // What would let the rename fail only after the whole listing: a file mounted over the
     // name, or a sticky folder that keeps other users' files from being replaced.
     struct statx mount {};
-    if (::statx(folder.get(), baseName.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO, &mount) == 0 &&
+    if (::statx(folder, baseName, AT_SYMLINK_NOFOLLOW, STATX_INO, &mount) == 0 &&
         (mount.stx_attributes & mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
-        return {{}, std::make_error_code(std::errc::device_or_resource_busy)};
+        return std::make_error_code(std::errc::device_or_resource_busy);
     }
     struct stat folderStatus {};
-    if (::fstat(folder.get(), &folderStatus) != 0) {
-        return {{}, lastSystemError()};
+    if (::fstat(folder, &folderStatus) != 0) {
+        return lastSystemError();
     }
     const uid_t user = ::geteuid();
     if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && named.st_uid != user &&
         folderStatus.st_uid != user) {
-        return {{}, std::make_error_code(std::errc::operation_not_permitted)};
+        return std::make_error_code(std::errc::operation_not_permitted);
     }
-    return replacing(std::move(folder), std::move(baseName), &named);
+    return {};
 }
 
-Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string baseName,
-                                         const struct stat* existing)
+Opened<TargetFile> TargetFile::replacing(Location location, const struct stat* existing)
 {
+    const int folder = location.folder.get();
+    // What an earlier run that died left here would take room this listing may need.
+    removeAbandonedHiddenFiles(folder, location.baseName);
     // Never wider than the final mode, even for a moment; the umask may narrow it until the
     // mode is set below.
     const mode_t mode = existing ? carriedPermissions(*existing) : kNewFileMode;
@@ -249,28 +308,34 @@ Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string base
     // found out only at the end, that would throw the whole listing away.
     FileDescriptor file;
     if (::access("/proc/self/fd", X_OK) == 0) {
-        file = FileDescriptor(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode),
+        file = FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode),
                               FileDescriptor::Ownership::Owned);
         if (!file.isOpen() && !fileSystemHasNoUnnamedFiles(errno)) {
             return {{}, lastSystemError()};
         }
+        // Nobody else can see it yet.
+        if (file.isOpen()) {
+            static_cast<void>(lockAsOwner(file.get()));
+        }
     }
     std::string temporaryName;
     if (!file.isOpen()) {
-        const std::error_code error =
-            tryTemporaryNames(baseName, temporaryName, [&](const std::string& name) {
-                file = FileDescriptor(::openat(folder.get(), name.c_str(),
-                                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode),
-                                      FileDescriptor::Ownership::Owned);
-                return file.isOpen();
-            });
-        if (error) {
-            return {{}, error};
+        Opened<FileDescriptor> hidden =
+            createHiddenFile(folder, location.baseName, mode, temporaryName);
+        if (!hidden.file) {
+            return {{}, hidden.error};
         }
+        file = std::move(*hidden.file);
     }
-    TargetFile target(std::move(file), std::move(folder), std::move(baseName),
+    TargetFile target(std::move(file), std::move(location.folder), std::move(location.baseName),
                       std::move(temporaryName));
-    target.replacesAFile_ = existing != nullptr;
+    // The lock lives with the open file, which the named file's early close must not end.
+    target.ownersLock_ = FileDescriptor(::fcntl(target.fd_.get(), F_DUPFD_CLOEXEC, 0),
+                                        FileDescriptor::Ownership::Owned);
+    if (!target.ownersLock_.isOpen()) {
+        return {{}, lastSystemError()};
+    }
+    target.replacesData_ = existing != nullptr && existing->st_size > 0;
     if (existing) {
         const std::string existingPath =
             "/proc/self/fd/" + std::to_string(target.folder_.get()) + "/" + target.baseName_;
@@ -282,25 +347,27 @@ Opened<TargetFile> TargetFile::replacing(FileDescriptor folder, std::string base
     return {std::move(target), {}};
 }
 
-TargetFile TargetFile::standardOutput()
+TargetFile TargetFile::throughDescriptor(int fd)
 {
-    // Standard output's open file description is shared with the shell and the other programs
+    // The descriptor's open file description is shared with the shell and the other programs
     // of a pipeline, so its flags are never changed. A pipe or terminal is opened afresh
     // through /proc instead, for a description of our own that may be non-blocking; a socket
-    // is written with send(MSG_DONTWAIT). Anything else is written as it is, blocking.
+    // is written with send(MSG_DONTWAIT). Anything else is written as it is, blocking, and so
+    // a file opened for appending is appended to.
     // Not the master side of a pseudo-terminal, whose every opening makes a new terminal.
     struct stat status {};
-    if (::fstat(STDOUT_FILENO, &status) == 0 &&
+    if (::fstat(fd, &status) == 0 &&
         (S_ISFIFO(status.st_mode) ||
-         (S_ISCHR(status.st_mode) && ::isatty(STDOUT_FILENO) &&
+         (S_ISCHR(status.st_mode) && ::isatty(fd) &&
           status.st_rdev != makedev(kPseudoTerminalMajor, kPseudoTerminalMultiplexorMinor)))) {
-        FileDescriptor own(::open("/proc/self/fd/1", O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        FileDescriptor own(::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                            FileDescriptor::Ownership::Owned);
         if (own.isOpen()) {
             return {std::move(own), {}, {}, {}};
         }
     }
-    return {FileDescriptor(STDOUT_FILENO, FileDescriptor::Ownership::Borrowed), {}, {}, {}};
+    return {FileDescriptor(fd, FileDescriptor::Ownership::Borrowed), {}, {}, {}};
 }
 
 bool TargetFile::linkTo(const std::string& name) const
@@ -316,18 +383,28 @@ bool TargetFile::linkTo(const std::string& name) const
 
 std::error_code TargetFile::giveTemporaryName()
 {
-    return tryTemporaryNames(baseName_, temporaryName_,
-                             [this](const std::string& name) { return linkTo(name); });
+    return tryHiddenNames(baseName_, temporaryName_,
+                          [this](const std::string& name) { return linkTo(name); });
 }
 
-std::error_code TargetFile::commit()
+std::error_code TargetFile::commit(const CancelFlag* cancel)
 {
+    const auto cancelled = [cancel] {
+        return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
+                                               : std::error_code();
+    };
+    // Until the listing takes the name, a cancel wins.
+    if (const std::error_code error = cancelled()) {
+        return error;
+    }
     if (baseName_.empty()) {
         return fd_.close();
     }
     struct stat existing {};
-    bool replaces =
-        ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    const auto findOld = [this, &existing] {
+        return ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    bool replaces = findOld();
     const bool hasNoName = temporaryName_.empty();
     // A new target takes its name at once, and no hidden name can be left behind.
     if (hasNoName && !replaces) {
@@ -339,21 +416,25 @@ std::error_code TargetFile::commit()
             return {};
         }
         // The name came meanwhile: it is replaced as any other.
-        replaces = errno == EEXIST;
+        replaces = errno == EEXIST && findOld();
     }
     // Otherwise a power cut soon after the rename could leave an empty or partial file under
-    // the name the old file had.
-    if (replaces && ::fdatasync(fd_.get()) != 0) {
+    // the name the old file had; an old file that held nothing has nothing to lose.
+    if (replaces && existing.st_size > 0 && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
     }
     // A file without a name gets a hidden one first, as linkat cannot replace a file and rename
-    // can; it is closed after the rename, so that the hidden name stands for no longer than two
-    // calls. A named temporary file is closed first, for the last errors of its writes.
+    // can. A named temporary file is closed first, for the last errors of its writes; its
+    // lock stays until the end.
     if (hasNoName) {
         if (const std::error_code error = giveTemporaryName()) {
             return error;
         }
     } else if (const std::error_code error = fd_.close()) {
+        return error;
+    }
+    // The sync may have taken seconds.
+    if (const std::error_code error = cancelled()) {
         return error;
     }
     if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {

@@ -1,6 +1,7 @@
 // octavel-cli during long runs: signals that cancel or end them, and the progress line.
 #include "cli_runner.h"
 #include "slow_source.h"
+#include "strace_runner.h"
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +54,47 @@ TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
                   death.cancels ? "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n" : "");
         EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
+    }
+}
+
+// A cancel that comes before the listing takes the target's name wins, however late: during
+// the sync that puts it on the disk, it leaves the old target. A death between the hidden
+// name and the rename leaves that name behind, and the next run that replaces the target
+// removes it.
+TEST(CliCancel, SignalsAtTheEndOfARun)
+{
+    if (!testing::straceWorks()) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    const struct {
+        const char* what;
+        const char* injected;
+        int exitCode;
+        std::size_t namesLeft; // beside the source and the target
+    } cases[] = {
+        {"SIGTERM during the final sync", "fdatasync:signal=TERM", 128 + SIGTERM, 0},
+        {"SIGINT during the final sync", "fdatasync:signal=INT", 128 + SIGINT, 0},
+        {"SIGHUP during the final sync", "fdatasync:signal=HUP", 128 + SIGHUP, 0},
+        {"SIGKILL at the rename", "renameat:signal=KILL", 128 + SIGKILL, 1},
+    };
+    const std::string sourceBytes(1 << 16, 'M');
+    for (const auto& end : cases) {
+        SCOPED_TRACE(end.what);
+        testing::TemporaryDirectory directory;
+        const std::string source = directory.file("source.bin");
+        const std::string target = directory.file("target.txt");
+        writeFile(source, sourceBytes);
+        writeFile(target, "old");
+        EXPECT_EQ(
+            testing::runUnderStrace(
+                {"-o", "/dev/null", "-e", std::string("inject=") + end.injected}, {source, target}),
+            end.exitCode);
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(directory.names().size(), 2 + end.namesLeft);
+
+        const testing::CliResult next = testing::runCli({source, target}, directory);
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
     }
 }
 

@@ -195,20 +195,43 @@ TEST_F(ConversionRun, LeavesTheOldTargetWhenTheDiskFillsUp)
     EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
 }
 
+// However late the cancel, before the listing takes the target's name it wins: an old target
+// stays, and a new one is never made.
 TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
 {
-    writeFile(source, countingBytes(8 << 20));
-    writeFile(target, "old");
-    CancelFlag cancel;
-    const RunControl control{&cancel,
-                             [&cancel](std::uint64_t, std::uint64_t) { cancel.request(); }};
-    const ConversionOutcome outcome =
-        runConversion(source, target, startupSettings(), DashName::IsFileName, control);
-    EXPECT_EQ(outcome.result, Result::Cancelled);
-    EXPECT_EQ(outcome.message, messages::kCancelled);
-    EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
-    EXPECT_EQ(readFile(target), "old");
-    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+    const std::vector<std::uint8_t> bytes = countingBytes(8 << 20);
+    writeFile(source, bytes);
+    const struct {
+        const char* what;
+        bool oldTarget;
+        bool whenAllIsListed; // otherwise at once
+    } cases[] = {
+        {"in the middle", true, false},
+        {"once all is listed", true, true},
+        {"once all is listed, for a new target", false, true},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.what);
+        fs::remove(target);
+        if (run.oldTarget) {
+            writeFile(target, "old");
+        }
+        CancelFlag cancel;
+        const RunControl control{&cancel, [&](std::uint64_t done, std::uint64_t) {
+                                     if (!run.whenAllIsListed || done == bytes.size()) {
+                                         cancel.request();
+                                     }
+                                 }};
+        const ConversionOutcome outcome =
+            runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+        EXPECT_EQ(outcome.result, Result::Cancelled);
+        EXPECT_EQ(outcome.message, messages::kCancelled);
+        EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
+        EXPECT_EQ(fs::exists(target) ? readFile(target) : "none", run.oldTarget ? "old" : "none");
+        EXPECT_EQ(directory.names(), run.oldTarget
+                                         ? (std::vector<std::string>{"source.bin", "target.txt"})
+                                         : std::vector<std::string>{"source.bin"});
+    }
 }
 
 // A pipe that delivers nothing more must not keep a cancelled run waiting.

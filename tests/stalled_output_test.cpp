@@ -43,7 +43,7 @@ TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
                               startupSettings(), DashName::MeansStandardStream, {&cancel, {}});
             canceller.join();
             return outcome.result == ConversionOutcome::Result::Cancelled &&
-                           outcome.message == messages::kCancelled
+                           outcome.message == messages::kCancelledInPlace
                        ? 0
                        : 1;
         });
@@ -141,7 +141,8 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         EXPECT_EQ(result.exitCode, 128 + run.signal);
         EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err,
-                  run.errorToo ? "" : "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+                  run.errorToo ? ""
+                               : "octavel-cli: Abgebrochen: Ziel nicht vollständig geschrieben\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }
 }

@@ -7,13 +7,16 @@
 #include "conversion/target_file.h"
 #include "reference_listing.h"
 #include "slow_source.h"
+#include "strace_runner.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <thread>
 
@@ -203,7 +206,7 @@ TEST(TargetReplacement, RefusesAtOnceWhatTheRenameWouldRefuse)
     // The hidden name beside it would be longer than a path may be; it is made in the folder.
     std::string folder = directory.path().string();
     while (folder.size() < 4000) {
-        folder += "/" + std::string(std::min<std::size_t>(200, 4000 - folder.size()), 'd');
+        folder.append("/").append(std::min<std::size_t>(200, 4000 - folder.size()), 'd');
         fs::create_directory(folder);
     }
     const std::string longest = folder + "/" + std::string(4094 - folder.size() - 1, 't');
@@ -314,113 +317,265 @@ TEST(TargetReplacement, FallsBackToAHiddenTemporaryName)
     }
 }
 
-// Names such as /dev/fd/N and /proc/self/fd/N lead where the system opens them: a pipe is
-// written in place, a file with a name is replaced under that name, and a file without one
-// or a socket is a failure. No file is ever named after the text of such a link.
-TEST(TargetReplacement, FollowsDescriptorNamesWhereTheSystemOpensThem)
+// Only an old target that holds data has something to lose in a power cut before its
+// replacement is on the disk; syncing costs a small run most of its time.
+TEST(TargetReplacement, SyncsOnlyWhenTheOldTargetHoldsData)
+{
+    if (!testing::straceWorks()) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    const struct {
+        const char* what;
+        const char* oldContent; // none for a new target
+        std::size_t syncs;
+    } cases[] = {
+        {"a new target", nullptr, 0},
+        {"an empty target", "", 0},
+        {"a target with data", "old", 1},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.what);
+        const TemporaryDirectory directory;
+        const std::string source = directory.file("source.bin");
+        const std::string target = directory.file("target.txt");
+        const std::string trace = directory.file("trace");
+        writeFile(source, "MZ");
+        if (run.oldContent) {
+            writeFile(target, run.oldContent);
+        }
+        ASSERT_EQ(testing::runUnderStrace({"-o", trace, "-e", "trace=fsync,fdatasync,sync,syncfs"},
+                                          {source, target}),
+                  0);
+        const std::string calls = readFile(trace);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), std::ptrdiff_t(run.syncs)) << calls;
+        EXPECT_EQ(readFile(target), kListingOfMZ);
+    }
+}
+
+// A run that died between naming its new file and the rename, or one that wrote under a
+// hidden name because the file system makes no files without one, leaves that name behind.
+// The next run that replaces the target removes such files, but only those that no live run
+// holds, and nothing else.
+TEST(TargetReplacement, RemovesOnlyTheHiddenFilesThatNoLiveRunHolds)
+{
+    enum class Kind { File, HeldFile, Link, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {".target.txt.octavel-abcd1234", Kind::File, true},
+        {".target.txt.octavel-0000zzzz", Kind::File, true},
+        {".target.txt.octavel-held1234", Kind::HeldFile, false},
+        {".target.txt.octavel-link1234", Kind::Link, false},
+        {".target.txt.octavel-fold1234", Kind::Folder, false},
+        {".target.txt.octavel-ABCD1234", Kind::File, false},
+        {".target.txt.octavel-abcd123", Kind::File, false},
+        {".target.txt.octavel-abcd12345", Kind::File, false},
+        {".other.txt.octavel-abcd1234", Kind::File, false},
+        {"target.txt.octavel-abcd1234", Kind::File, false},
+    };
+    const TemporaryDirectory directory;
+    const std::string source = directory.file("source.bin");
+    const std::string target = directory.file("target.txt");
+    writeFile(source, "MZ");
+    writeFile(target, "old");
+    writeFile(directory.file("precious"), "precious");
+    std::vector<int> held;
+    std::vector<std::string> expected{"precious", "source.bin", "target.txt"};
+    for (const auto& hidden : cases) {
+        const std::string path = directory.file(hidden.name);
+        switch (hidden.kind) {
+        case Kind::File:
+        case Kind::HeldFile:
+            writeFile(path, "debris");
+            break;
+        case Kind::Link:
+            fs::create_symlink(directory.file("precious"), path);
+            break;
+        case Kind::Folder:
+            fs::create_directory(path);
+            break;
+        }
+        if (hidden.kind == Kind::HeldFile) {
+            held.push_back(::open(path.c_str(), O_RDONLY));
+            ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        }
+        if (!hidden.removed) {
+            expected.emplace_back(hidden.name);
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(runConversion(source, target, startupSettings()).result, Result::Done);
+    EXPECT_EQ(readFile(target), kListingOfMZ);
+    EXPECT_EQ(readFile(directory.file("precious")), "precious");
+    EXPECT_EQ(directory.names(), expected);
+    for (const int fd : held) {
+        ::close(fd);
+    }
+}
+
+// A run that writes under a hidden name keeps it while another run replaces the same target,
+// and ends as it would have alone.
+TEST(TargetReplacement, KeepsTheHiddenFileOfALiveRun)
+{
+    const TemporaryDirectory directory;
+    const std::string target = directory.file("target.txt");
+    writeFile(directory.file("source.bin"), "MZ");
+    writeFile(target, "old");
+    testing::SlowSource slowSource(directory.file("source.fifo"));
+    testing::CliProcess live({slowSource.path(), target}, directory, {.withoutUnnamedFiles = true});
+    ASSERT_TRUE(slowSource.waitForReader());
+    ASSERT_TRUE(testing::waitUntilWriting(live.pid(), directory));
+    EXPECT_EQ(runConversion(directory.file("source.bin"), target, startupSettings()).result,
+              Result::Done);
+    const std::vector<std::string> names = directory.names();
+    ASSERT_EQ(names.size(), 6U); // with the live run's two output files
+    EXPECT_TRUE(names.front().starts_with(".target.txt.octavel-")) << names.front();
+    slowSource.stop();
+    const testing::CliResult result = live.wait();
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(readFile(target).starts_with("0x78,0x78,"));
+    EXPECT_EQ(directory.names(),
+              (std::vector<std::string>{"source.bin", "source.fifo", "target.txt"}));
+}
+
+// What a descriptor that a run writes into received, read without waiting.
+std::string receivedOn(int fd)
+{
+    std::string received(256, '\0');
+    const ssize_t count = ::pread(fd, received.data(), received.size(), 0);
+    if (count >= 0) {
+        received.resize(static_cast<std::size_t>(count));
+        return received;
+    }
+    const ssize_t streamed = ::read(fd, received.data(), received.size());
+    received.resize(static_cast<std::size_t>(std::max<ssize_t>(streamed, 0)));
+    return received;
+}
+
+// A name of one of the process's own descriptors (/dev/fd/N, /proc/self/fd/N) is written
+// through that descriptor, in place, as it was opened: a pipe, a socket, a file opened for
+// appending or one without a name. Another process's descriptor is a name like any other:
+// a file without a name, or a socket, is a failure then. No file is ever named after the
+// text of such a link.
+TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
 {
     const TemporaryDirectory directory;
     const std::string source = directory.file("source.bin");
     writeFile(source, "MZ");
-    writeFile(directory.file("named.txt"), "old");
+    writeFile(directory.file("appended.txt"), "old\n");
     writeFile(directory.file("gone"), "old");
 
-    // Read after the run: without waiting, should nothing have come.
     int pipeEnds[2];
     ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
     int sockets[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    const int named = ::open(directory.file("named.txt").c_str(), O_WRONLY);
-    const int deleted = ::open(directory.file("gone").c_str(), O_WRONLY);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+    const int appended = ::open(directory.file("appended.txt").c_str(), O_RDWR | O_APPEND);
+    const int deleted = ::open(directory.file("gone").c_str(), O_RDWR);
     ASSERT_EQ(::unlink(directory.file("gone").c_str()), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = directory.file("socket");
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
 
-    const auto fdName = [](const char* folder, int fd) { return folder + std::to_string(fd); };
+    const auto fdName = [](const std::string& folder, int fd) {
+        return folder + std::to_string(fd);
+    };
+    const std::string parentFolder = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    const std::string listing(kListingOfMZ);
     const struct {
-        std::string targetName;
+        std::string targetName; // as the run, in a child of this process, is given it
         std::string message;
+        int receivedOn; // where to read what the run wrote; -1 for nothing
+        std::string received;
     } cases[] = {
-        {fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone)},
-        {fdName("/dev/fd/", named), std::string(messages::kDone)},
-        {fdName("/dev/fd/", deleted),
-         messages::targetNotCreated(fdName("/dev/fd/", deleted), TargetError::WithoutName)},
-        {fdName("/dev/fd/", sockets[0]),
-         messages::targetNotCreated(fdName("/dev/fd/", sockets[0]), TargetError::Socket)},
+        {fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone), pipeEnds[0], listing},
+        {fdName("/dev/fd/", sockets[0]), std::string(messages::kDone), sockets[1], listing},
+        {fdName("/dev/fd/", appended), std::string(messages::kDone), appended, "old\n" + listing},
+        {fdName("/dev/fd/", deleted), std::string(messages::kDone), deleted, listing},
+        {"/dev/fd/999",
+         messages::targetNotCreated("/dev/fd/999",
+                                    std::make_error_code(std::errc::bad_file_descriptor)),
+         -1, ""},
+        {fdName(parentFolder, deleted),
+         messages::targetNotCreated(fdName(parentFolder, deleted), TargetError::WithoutName), -1,
+         ""},
+        {socketPath, messages::targetNotCreated(socketPath, TargetError::Socket), -1, ""},
     };
     for (const auto& run : cases) {
+        SCOPED_TRACE(run.targetName);
         // In a child, which has the same descriptors, so that a run that waits for ever fails.
         const int status = testing::inChild([&] {
             return exitCodeOf(runConversion(source, run.targetName, startupSettings()).message ==
                               run.message);
         });
-        EXPECT_EQ(status, 0) << run.targetName << ": not " << run.message;
+        EXPECT_EQ(status, 0) << "not " << run.message;
+        if (run.receivedOn >= 0) {
+            EXPECT_EQ(receivedOn(run.receivedOn), run.received);
+        }
     }
     EXPECT_EQ(messages::targetNotCreated("/dev/fd/5", TargetError::WithoutName),
               "Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: Datei hat keinen Namen");
-
-    char received[64] = {};
-    EXPECT_EQ(::read(pipeEnds[0], received, sizeof received), std::ssize(kListingOfMZ));
-    EXPECT_EQ(received, kListingOfMZ);
-    EXPECT_EQ(readFile(directory.file("named.txt")), kListingOfMZ);
-    EXPECT_EQ(directory.names(), (std::vector<std::string>{"named.txt", "source.bin"}));
-    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], named, deleted}) {
+    EXPECT_EQ(directory.names(),
+              (std::vector<std::string>{"appended.txt", "socket", "source.bin"}));
+    for (const int fd :
+         {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], appended, deleted, listening}) {
         ::close(fd);
     }
 }
 
-// The same through octavel-cli, as in `octavel-cli src /dev/stdout | cat`.
-TEST(TargetReplacement, FollowsDescriptorNamesInTheCommandLine)
+// The same through octavel-cli, so that `octavel-cli src /dev/stdout >> log` appends to log
+// as `octavel-cli src - >> log` does.
+TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
 {
     const TemporaryDirectory directory;
     const std::string source = directory.file("source.bin");
     writeFile(source, "MZ");
-    // Read after the run: without waiting, should nothing have come.
     int pipeEnds[2];
     ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
     int sockets[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
-    writeFile(directory.file("gone"), "old");
-    const int deleted = ::open(directory.file("gone").c_str(), O_WRONLY);
-    ASSERT_EQ(::unlink(directory.file("gone").c_str()), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, sockets), 0);
+    const std::string log = directory.file("log");
+    const std::string linkToStandardOutput = directory.file("out");
+    fs::create_symlink("/dev/stdout", linkToStandardOutput);
+    const std::string listing(kListingOfMZ);
 
     const struct {
         const char* what;
-        const char* targetName;
-        testing::CliSetup setup;
+        std::string targetName;
+        int output; // standard output: a pipe, a socket, or with -1 the log opened for appending
+        int receivedOn;
         int exitCode;
-        std::string out; // what reaches standard output, or the pipe
+        std::string received;
         std::string err;
     } cases[] = {
-        {"a pipe", "/dev/stdout", {.output = pipeEnds[1]}, 0, std::string(kListingOfMZ), ""},
-        {"a file", "/dev/stdout", {}, 0, std::string(kListingOfMZ), ""},
-        {"a deleted file",
-         "/dev/fd/5",
-         {.descriptors = {{5, deleted}}},
-         1,
-         "",
-         "octavel-cli: Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: "
-         "Datei hat keinen Namen\n"},
-        {"a socket",
-         "/proc/self/fd/5",
-         {.descriptors = {{5, sockets[0]}}},
-         1,
-         "",
-         "octavel-cli: Ziel Datei \"/proc/self/fd/5\" kann nicht angelegt werden: "
-         "Datei ist ein Socket\n"},
+        {"a pipe", "/dev/stdout", pipeEnds[1], pipeEnds[0], 0, listing, ""},
+        {"a socket", "/proc/self/fd/1", sockets[0], sockets[1], 0, listing, ""},
+        {"a log opened by >>", "/dev/stdout", -1, -1, 0, "old\n" + listing, ""},
+        {"a log opened by >>, through a link", linkToStandardOutput, -1, -1, 0, "old\n" + listing,
+         ""},
+        {"a log opened by >>, as /dev/fd/1", "/dev/fd/1", -1, -1, 0, "old\n" + listing, ""},
+        {"a descriptor that is not open", "/dev/fd/999", -1, -1, 1, "old\n",
+         "octavel-cli: Ziel Datei \"/dev/fd/999\" kann nicht angelegt werden: Bad file "
+         "descriptor\n"},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.what);
-        testing::CliResult result = testing::runCli({source, run.targetName}, directory, run.setup);
-        if (run.setup.output == pipeEnds[1]) {
-            char received[64] = {};
-            const ssize_t count = ::read(pipeEnds[0], received, sizeof received);
-            result.out.assign(received, static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-        }
+        writeFile(log, "old\n");
+        const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+        const testing::CliResult result =
+            testing::runCli({source, run.targetName}, directory,
+                            testing::CliSetup{.output = run.output >= 0 ? run.output : appending});
+        ::close(appending);
         EXPECT_EQ(result.exitCode, run.exitCode);
-        EXPECT_EQ(result.out, run.out);
+        EXPECT_EQ(run.receivedOn >= 0 ? receivedOn(run.receivedOn) : readFile(log), run.received);
         EXPECT_EQ(result.err, run.err);
-        EXPECT_EQ(directory.names(), std::vector<std::string>{"source.bin"});
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"log", "out", "source.bin"}));
     }
-    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1], deleted}) {
+    for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) {
         ::close(fd);
     }
 }

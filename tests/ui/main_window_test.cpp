@@ -401,9 +401,10 @@ private slots:
                            });
         window.click("Command1");
         QVERIFY2(!readerGone, "the cancel did not reach the run");
+        // Part of the listing went into the FIFO.
         QCOMPARE(window.messages->shown,
                  (std::vector<ShownMessage>{
-                     {"Abgebrochen: Ziel Datei nicht geschrieben", MessageKind::Warning}}));
+                     {"Abgebrochen: Ziel nicht vollständig geschrieben", MessageKind::Warning}}));
     }
 
     // A source cut short while it is listed, into /dev/null so that no disk fills.
