@@ -1,6 +1,6 @@
 // Formatting speed alone, without any file system in the way.
-#include "conversion/listing_formatter.h"
-#include "conversion/string_literal_formatter.h"
+#include "conversion/write/listing_formatter.h"
+#include "conversion/write/string_literal_formatter.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "command_line.h"
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
+#include "conversion/base/messages.h"
+#include "conversion/run/conversion_run.h"
 #include "output_room.h"
 #include "program_info.h"
 #include "progress_line.h"

@@ -1,4 +1,4 @@
-#include "conversion/c_array_declaration.h"
+#include "conversion/format/c_array_declaration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
+#include "conversion/base/messages.h"
+#include "conversion/run/conversion_run.h"
 #include "reference_listing.h"
 #include "temporary_directory.h"
 

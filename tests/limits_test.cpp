@@ -3,8 +3,8 @@
 // which the listing does without; in the core and in octavel-cli.
 #include "child_process.h"
 #include "cli_runner.h"
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
+#include "conversion/base/messages.h"
+#include "conversion/run/conversion_run.h"
 #include "old_target_fixture.h"
 #include "reference_listing.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/line_decoder.h"
+#include "conversion/simd/line_decoder.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "conversion/listing_formatter.h"
+#include "conversion/write/listing_formatter.h"
 #include "reference_listing.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Slow: lists just over 4 GiB of zero bytes held in no memory. Run with `ctest -L slow`.
-#include "conversion/listing_writer.h"
+#include "conversion/write/listing_writer.h"
 #include "memory_streams.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "conversion/listing_writer.h"
+#include "conversion/write/listing_writer.h"
 #include "memory_streams.h"
 #include "reference_listing.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/byte_stream.h"
+#include "conversion/base/byte_stream.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "conversion/file_descriptor.h"
-#include "conversion/source_range.h"
+#include "conversion/base/source_range.h"
+#include "conversion/os/file_descriptor.h"
 #include "temporary_directory.h"
 
 #include <fcntl.h>

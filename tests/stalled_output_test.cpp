@@ -1,9 +1,9 @@
 // Outputs that take no more bytes must not hold a run beyond a cancel.
 #include "child_process.h"
 #include "cli_runner.h"
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
-#include "conversion/same_file.h"
+#include "conversion/base/messages.h"
+#include "conversion/os/same_file.h"
+#include "conversion/run/conversion_run.h"
 #include "stalled_output.h"
 
 #include <fcntl.h>

@@ -2,9 +2,9 @@
 // named fallback, and names such as /dev/fd/N that lead elsewhere.
 #include "child_process.h"
 #include "cli_runner.h"
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
-#include "conversion/target_file.h"
+#include "conversion/base/messages.h"
+#include "conversion/os/target_file.h"
+#include "conversion/run/conversion_run.h"
 #include "reference_listing.h"
 #include "slow_source.h"
 #include "strace_runner.h"

@@ -1,7 +1,7 @@
 #include "main_window.h"
 
-#include "conversion/conversion_run.h"
-#include "conversion/messages.h"
+#include "conversion/base/messages.h"
+#include "conversion/run/conversion_run.h"
 #include "form_description.h"
 #include "program_info.h"
 #include "qt_file_dialog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/listing_settings.h"
-#include "conversion/run_control.h"
+#include "conversion/base/run_control.h"
+#include "conversion/format/listing_settings.h"
 #include "file_dialog.h"
 #include "message_presenter.h"
 

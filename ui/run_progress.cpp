@@ -1,6 +1,6 @@
 #include "run_progress.h"
 
-#include "conversion/resource_shortage.h"
+#include "conversion/run/resource_shortage.h"
 #include "program_info.h"
 #include "progress_text.h"
 

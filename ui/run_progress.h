@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/conversion_run.h"
+#include "conversion/run/conversion_run.h"
 
 #include <functional>
 

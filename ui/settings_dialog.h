@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/listing_settings.h"
+#include "conversion/format/listing_settings.h"
 
 #include <QDialog>
 

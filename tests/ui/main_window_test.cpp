@@ -3,7 +3,7 @@
 #include "../slow_source.h"
 #include "../stalled_output.h"
 #include "../temporary_directory.h"
-#include "conversion/messages.h"
+#include "conversion/base/messages.h"
 #include "fake_services.h"
 #include "modal_helper.h"
 #include "ui/close_on_signals.h"

@@ -1,0 +1,449 @@
+#include "conversion/os/target_file.h"
+
+#include "conversion/os/file_attributes.h"
+#include "conversion/os/hidden_temporary.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+namespace octavel {
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+constexpr auto kReaderWait = std::chrono::milliseconds(50);
+// The device /dev/ptmx and /dev/pts/ptmx are: each opening makes a new pseudo-terminal.
+constexpr unsigned kPseudoTerminalMajor = 5;
+constexpr unsigned kPseudoTerminalMultiplexorMinor = 2;
+// A new target: the umask decides, as for any file the user creates.
+constexpr mode_t kNewFileMode = 0666;
+
+std::string directoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the symbolic link `path` leads: false where it is no link, with `error` set where it
+// cannot be read.
+bool nextHop(std::string& path, std::error_code& error)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return false;
+    }
+    std::array<char, 4096> link{};
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) {
+        error = lastSystemError();
+        return false;
+    }
+    if (static_cast<std::size_t>(length) == link.size()) {
+        error = std::make_error_code(std::errc::filename_too_long);
+        return false;
+    }
+    const std::string linkText(link.data(), static_cast<std::size_t>(length));
+    path = linkText.starts_with('/') ? linkText : directoryOf(path).append("/").append(linkText);
+    return true;
+}
+
+// Follows symbolic links to the name of the file they lead to, even when that file does not
+// exist yet, so that the link itself is never replaced.
+std::error_code followLinks(std::string& path)
+{
+    std::error_code error;
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        if (!nextHop(path, error)) {
+            return error;
+        }
+    }
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+std::optional<int> descriptorNumberIn(std::string_view path)
+{
+    static constexpr std::pair<std::string_view, int> kStandardStreams[] = {
+        {"/dev/stdin", STDIN_FILENO},
+        {"/dev/stdout", STDOUT_FILENO},
+        {"/dev/stderr", STDERR_FILENO}};
+    for (const auto& [name, fd] : kStandardStreams) {
+        if (path == name) {
+            return fd;
+        }
+    }
+    const std::string ownFolder = "/proc/" + std::to_string(::getpid()) + "/fd/";
+    for (const std::string_view folder :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+          std::string_view("/proc/thread-self/fd/"), std::string_view(ownFolder)}) {
+        if (!path.starts_with(folder)) {
+            continue;
+        }
+        const std::string_view digits = path.substr(folder.size());
+        int fd = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        // As the system spells them: no sign, no leading zero.
+        if (error == std::errc() && end == digits.data() + digits.size() && fd >= 0 &&
+            (digits.size() == 1 || digits.front() != '0')) {
+            return fd;
+        }
+    }
+    return std::nullopt;
+}
+
+// The descriptor of this process that a name leads to, such as /dev/stdout, /dev/fd/N or a
+// link to one: the shell opened it for us, with `>` or `>>`, and meant it to be written.
+std::optional<int> ownDescriptorNamedBy(const std::string& name)
+{
+    std::string path = name;
+    std::error_code error;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        if (const std::optional<int> fd = descriptorNumberIn(path)) {
+            return fd;
+        }
+        if (!nextHop(path, error)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool fileSystemHasNoUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Opens a device, terminal or FIFO for writing. Opening a FIFO would wait for a reader without
+// end, so it is tried again and again instead, until a reader comes or the run is cancelled;
+// ENXIO means "no reader yet" only for a FIFO. The descriptor is our own and stays
+// non-blocking, so that a reader who never reads cannot hold a write beyond a cancel.
+Opened<FileDescriptor> openInPlace(const std::string& name, mode_t type, const CancelFlag* cancel)
+{
+    for (;;) {
+        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                          FileDescriptor::Ownership::Owned);
+        if (fd.isOpen()) {
+            return {std::move(fd), {}};
+        }
+        if (errno != ENXIO || !S_ISFIFO(type)) {
+            return {{}, lastSystemError()};
+        }
+        if (cancel && cancel->isRequested()) {
+            return {{}, std::make_error_code(std::errc::operation_canceled)};
+        }
+        std::this_thread::sleep_for(kReaderWait);
+    }
+}
+
+class TargetErrorCategory final : public std::error_category {
+public:
+    [[nodiscard]] const char* name() const noexcept override { return "octavel target"; }
+    [[nodiscard]] std::string message(int error) const override
+    {
+        switch (static_cast<TargetError>(error)) {
+        case TargetError::WithoutName:
+            return "Datei hat keinen Namen";
+        case TargetError::Socket:
+            return "Datei ist ein Socket";
+        }
+        return "unbekannter Fehler";
+    }
+};
+
+} // namespace
+
+std::error_code make_error_code(TargetError error)
+{
+    static const TargetErrorCategory category;
+    return {static_cast<int>(error), category};
+}
+
+TargetFile::TargetFile(FileDescriptor fd, FileDescriptor folder, std::string baseName,
+                       std::string temporaryName)
+    : fd_(std::move(fd)), folder_(std::move(folder)), baseName_(std::move(baseName)),
+      temporaryName_(std::move(temporaryName))
+{
+}
+
+TargetFile::TargetFile(TargetFile&& other) noexcept
+    : fd_(std::move(other.fd_)), ownersLock_(std::move(other.ownersLock_)),
+      folder_(std::move(other.folder_)), baseName_(std::exchange(other.baseName_, {})),
+      temporaryName_(std::exchange(other.temporaryName_, {})), replacesData_(other.replacesData_)
+{
+}
+
+TargetFile::~TargetFile()
+{
+    fd_.close();
+    // Removed while still locked, so that no other run takes it for abandoned before.
+    if (!temporaryName_.empty()) {
+        ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
+    }
+}
+
+// The steps, in an order that matters: a name for one of the process's own descriptors is
+// that descriptor; what cannot be replaced is written in place; the rest is replaced under
+// the name of the file itself, in the folder it was found in, once checked that the rename
+// at the end will be allowed.
+Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel)
+{
+    if (const std::optional<int> fd = ownDescriptorNamedBy(name)) {
+        if (::fcntl(*fd, F_GETFD) < 0) {
+            return {{}, lastSystemError()};
+        }
+        return {throughDescriptor(*fd), {}};
+    }
+    // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd included,
+    // whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
+    struct stat status {};
+    const bool exists = ::stat(name.c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        return {{}, lastSystemError()};
+    }
+    if (exists && !S_ISREG(status.st_mode)) {
+        return inPlace(name, status.st_mode, cancel);
+    }
+    Opened<Location> location = locate(name);
+    if (!location.file) {
+        return {{}, location.error};
+    }
+    if (!exists) {
+        return replacing(std::move(*location.file), nullptr);
+    }
+    struct stat named {};
+    if (const std::error_code error = checkReplaceable(*location.file, status, named)) {
+        return {{}, error};
+    }
+    return replacing(std::move(*location.file), &named);
+}
+
+Opened<TargetFile> TargetFile::inPlace(const std::string& name, mode_t type,
+                                       const CancelFlag* cancel)
+{
+    if (S_ISDIR(type)) {
+        return {{}, std::make_error_code(std::errc::is_a_directory)};
+    }
+    if (S_ISSOCK(type)) {
+        return {{}, TargetError::Socket};
+    }
+    Opened<FileDescriptor> device = openInPlace(name, type, cancel);
+    if (!device.file) {
+        return {{}, device.error};
+    }
+    return {TargetFile(std::move(*device.file), {}, {}, {}), {}};
+}
+
+Opened<TargetFile::Location> TargetFile::locate(const std::string& name)
+{
+    std::string path = name;
+    if (const std::error_code error = followLinks(path)) {
+        return {{}, error};
+    }
+    FileDescriptor folder(::open(directoryOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC),
+                          FileDescriptor::Ownership::Owned);
+    if (!folder.isOpen()) {
+        return {{}, lastSystemError()};
+    }
+    return {Location{std::move(folder), baseNameOf(path)}, {}};
+}
+
+std::error_code TargetFile::checkReplaceable(const Location& location, const struct stat& target,
+                                             struct stat& named)
+{
+    const int folder = location.folder.get();
+    const char* baseName = location.baseName.c_str();
+    // Only if that name in that folder still leads to the file the name led to.
+    if (::fstatat(folder, baseName, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != target.st_dev || named.st_ino != target.st_ino) {
+        return TargetError::WithoutName;
+    }
+    // A rename would replace a file the user may not write; refuse as writing in place would.
+    if (::faccessat(folder, baseName, W_OK, AT_EACCESS) != 0) {
+        return lastSystemError();
+    }
+    // What would let the rename fail only after the whole listing: a file mounted over the
+    // name, or a sticky folder that keeps other users' files from being replaced.
+    struct statx mount {};
+    if (::statx(folder, baseName, AT_SYMLINK_NOFOLLOW, STATX_INO, &mount) == 0 &&
+        (mount.stx_attributes & mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+        return std::make_error_code(std::errc::device_or_resource_busy);
+    }
+    struct stat folderStatus {};
+    if (::fstat(folder, &folderStatus) != 0) {
+        return lastSystemError();
+    }
+    const uid_t user = ::geteuid();
+    if ((folderStatus.st_mode & S_ISVTX) != 0 && user != 0 && named.st_uid != user &&
+        folderStatus.st_uid != user) {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    }
+    return {};
+}
+
+Opened<TargetFile> TargetFile::replacing(Location location, const struct stat* existing)
+{
+    const int folder = location.folder.get();
+    // What an earlier run that died left here would take room this listing may need.
+    removeAbandonedHiddenFiles(folder, location.baseName);
+    // Never wider than the final mode, even for a moment; the umask may narrow it until the
+    // mode is set below.
+    const mode_t mode = existing ? carriedPermissions(*existing) : kNewFileMode;
+    // Without /proc, only a process that may read any file can name a file that has none;
+    // found out only at the end, that would throw the whole listing away.
+    FileDescriptor file;
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        file = FileDescriptor(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode),
+                              FileDescriptor::Ownership::Owned);
+        if (!file.isOpen() && !fileSystemHasNoUnnamedFiles(errno)) {
+            return {{}, lastSystemError()};
+        }
+        // Nobody else can see it yet.
+        if (file.isOpen()) {
+            static_cast<void>(lockAsOwner(file.get()));
+        }
+    }
+    std::string temporaryName;
+    if (!file.isOpen()) {
+        Opened<FileDescriptor> hidden =
+            createHiddenFile(folder, location.baseName, mode, temporaryName);
+        if (!hidden.file) {
+            return {{}, hidden.error};
+        }
+        file = std::move(*hidden.file);
+    }
+    TargetFile target(std::move(file), std::move(location.folder), std::move(location.baseName),
+                      std::move(temporaryName));
+    // The lock lives with the open file, which the named file's early close must not end.
+    target.ownersLock_ = FileDescriptor(::fcntl(target.fd_.get(), F_DUPFD_CLOEXEC, 0),
+                                        FileDescriptor::Ownership::Owned);
+    if (!target.ownersLock_.isOpen()) {
+        return {{}, lastSystemError()};
+    }
+    target.replacesData_ = existing != nullptr && existing->st_size > 0;
+    if (existing) {
+        const std::string existingPath =
+            "/proc/self/fd/" + std::to_string(target.folder_.get()) + "/" + target.baseName_;
+        if (const std::error_code error =
+                takeOverAttributes(target.fd_.get(), *existing, existingPath)) {
+            return {{}, error};
+        }
+    }
+    return {std::move(target), {}};
+}
+
+TargetFile TargetFile::throughDescriptor(int fd)
+{
+    // The descriptor's open file description is shared with the shell and the other programs
+    // of a pipeline, so its flags are never changed. A pipe or terminal is opened afresh
+    // through /proc instead, for a description of our own that may be non-blocking; a socket
+    // is written with send(MSG_DONTWAIT). Anything else is written as it is, blocking, and so
+    // a file opened for appending is appended to.
+    // Not the master side of a pseudo-terminal, whose every opening makes a new terminal.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 &&
+        (S_ISFIFO(status.st_mode) ||
+         (S_ISCHR(status.st_mode) && ::isatty(fd) &&
+          status.st_rdev != makedev(kPseudoTerminalMajor, kPseudoTerminalMultiplexorMinor)))) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        FileDescriptor own(::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                           FileDescriptor::Ownership::Owned);
+        if (own.isOpen()) {
+            return {std::move(own), {}, {}, {}};
+        }
+    }
+    return {FileDescriptor(fd, FileDescriptor::Ownership::Borrowed), {}, {}, {}};
+}
+
+bool TargetFile::linkTo(const std::string& name) const
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    // Without /proc, only a process that may read any file can name a descriptor.
+    return errno == ENOENT &&
+           ::linkat(fd_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+std::error_code TargetFile::giveTemporaryName()
+{
+    return tryHiddenNames(baseName_, temporaryName_,
+                          [this](const std::string& name) { return linkTo(name); });
+}
+
+std::error_code TargetFile::commit(const CancelFlag* cancel)
+{
+    const auto cancelled = [cancel] {
+        return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
+                                               : std::error_code();
+    };
+    // Until the listing takes the name, a cancel wins.
+    if (const std::error_code error = cancelled()) {
+        return error;
+    }
+    if (baseName_.empty()) {
+        return fd_.close();
+    }
+    struct stat existing {};
+    const auto findOld = [this, &existing] {
+        return ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    bool replaces = findOld();
+    const bool hasNoName = temporaryName_.empty();
+    // A new target takes its name at once, and no hidden name can be left behind.
+    if (hasNoName && !replaces) {
+        if (linkTo(baseName_)) {
+            if (const std::error_code error = fd_.close()) {
+                ::unlinkat(folder_.get(), baseName_.c_str(), 0);
+                return error;
+            }
+            return {};
+        }
+        // The name came meanwhile: it is replaced as any other.
+        replaces = errno == EEXIST && findOld();
+    }
+    // Otherwise a power cut soon after the rename could leave an empty or partial file under
+    // the name the old file had; an old file that held nothing has nothing to lose.
+    if (replaces && existing.st_size > 0 && ::fdatasync(fd_.get()) != 0) {
+        return lastSystemError();
+    }
+    // A file without a name gets a hidden one first, as linkat cannot replace a file and rename
+    // can. A named temporary file is closed first, for the last errors of its writes; its
+    // lock stays until the end.
+    if (hasNoName) {
+        if (const std::error_code error = giveTemporaryName()) {
+            return error;
+        }
+    } else if (const std::error_code error = fd_.close()) {
+        return error;
+    }
+    // The sync may have taken seconds.
+    if (const std::error_code error = cancelled()) {
+        return error;
+    }
+    if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {
+        return lastSystemError();
+    }
+    temporaryName_.clear();
+    // On the disk already: closing has nothing left to report.
+    fd_.close();
+    return {};
+}
+
+} // namespace octavel

@@ -1,0 +1,126 @@
+#include "conversion/read/listing_input.h"
+
+#include "conversion/base/messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace octavel {
+
+namespace {
+
+// Measured beside 64 KiB and 1 MiB, as the writer's read block was.
+constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
+
+} // namespace
+
+ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunControl& control)
+    : source_(source), control_(control), capacity_(std::max(kReadBlock, 4 * lookahead)),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kSlack)),
+      progress_(control.progress, source.expectedSize())
+{
+    std::memset(buffer_.get(), 0, capacity_ + kSlack);
+}
+
+std::size_t ListingInput::fill(std::size_t count)
+{
+    while (inView() < count && !sawEnd_ && failure_ == ListingReadResult::Failure::None) {
+        if (control_.cancel && control_.cancel->isRequested()) {
+            failure_ = ListingReadResult::Failure::Cancelled;
+            break;
+        }
+        // Moved to the front before each read, so that every read fills most of the buffer.
+        if (position_ > 0) {
+            std::memmove(buffer_.get(), here(), inView());
+            passed_ += position_;
+            end_ -= position_;
+            position_ = 0;
+        }
+        const ReadResult read =
+            source_.read({reinterpret_cast<std::uint8_t*>(buffer_.get() + end_), capacity_ - end_});
+        if (read.error) {
+            const bool cancelled = control_.cancel && control_.cancel->isRequested();
+            failure_ = cancelled ? ListingReadResult::Failure::Cancelled
+                                 : ListingReadResult::Failure::Read;
+            error_ = read.error;
+            break;
+        }
+        sawEnd_ = read.bytes == 0;
+        end_ += read.bytes;
+        // What lies past the text in view is never taken for text.
+        std::memset(buffer_.get() + end_, 0, kSlack);
+        progress_.report(passed_ + end_);
+    }
+    return inView();
+}
+
+void ListingInput::advance(std::size_t count)
+{
+    const char* text = here();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (text[i] == '\n') {
+            ++line_;
+            lineStart_ = passed_ + position_ + i + 1;
+        }
+    }
+    position_ += count;
+}
+
+void ListingInput::advanceKnown(std::size_t count, std::size_t newlines, std::size_t lastNewline)
+{
+    if (newlines > 0) {
+        line_ += newlines;
+        lineStart_ = passed_ + position_ + lastNewline + 1;
+    }
+    position_ += count;
+}
+
+ListingFault ListingInput::faultAt(std::size_t offset, std::string_view expected) const
+{
+    std::uint64_t line = line_;
+    std::uint64_t lineStart = lineStart_;
+    const char* text = here();
+    const std::size_t shown = std::min(offset, inView());
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = passed_ + position_ + i + 1;
+        }
+    }
+    const std::uint64_t at = passed_ + position_ + offset;
+    return {line, at - lineStart + 1, std::string(expected),
+            offset < inView() ? messages::shownCharacter(text[offset])
+                              : std::string(messages::kFoundListingEnd)};
+}
+
+void ListingInput::reportEnd() const
+{
+    progress_.reportEnd(passed_ + end_);
+}
+
+ByteOutput::ByteOutput(ByteSink& sink)
+    : sink_(sink), buffer_(std::make_unique_for_overwrite<char[]>(kCapacity))
+{
+}
+
+bool ByteOutput::makeRoom()
+{
+    if (error_ || used_ <= 1) {
+        return !error_;
+    }
+    error_ = sink_.write({buffer_.get(), used_ - 1});
+    buffer_[0] = buffer_[used_ - 1];
+    used_ = 1;
+    return !error_;
+}
+
+std::error_code ByteOutput::finish()
+{
+    if (!error_ && used_ > 0) {
+        error_ = sink_.write({buffer_.get(), used_});
+        used_ = 0;
+    }
+    return error_;
+}
+
+} // namespace octavel

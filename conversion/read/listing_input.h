@@ -1,0 +1,106 @@
+#pragma once
+
+#include "conversion/base/byte_stream.h"
+#include "conversion/base/progress_throttle.h"
+#include "conversion/base/run_control.h"
+#include "conversion/read/read_listing.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace octavel {
+
+// The listing's text as a window that slides over it, with the line and column of every place
+// in view, for a reader that looks a bounded way ahead.
+class ListingInput {
+public:
+    // Room past the text in view that a reader may load from, as vector loads do.
+    static constexpr std::size_t kSlack = 64;
+
+    // `lookahead` is the most any one ensure() asks for.
+    ListingInput(ByteSource& source, std::size_t lookahead, const RunControl& control);
+
+    // Brings at least `count` bytes into view unless the listing ends first, and returns how
+    // many are in view. Reading fails or is cancelled into failure().
+    std::size_t ensure(std::size_t count) { return inView() >= count ? inView() : fill(count); }
+    [[nodiscard]] const char* here() const { return buffer_.get() + position_; }
+    [[nodiscard]] std::size_t inView() const { return end_ - position_; }
+    // Whether the text in view is all that is left.
+    [[nodiscard]] bool sawEnd() const { return sawEnd_; }
+
+    // Moves on, counting the line ends passed.
+    void advance(std::size_t count);
+    // Moves on within a line.
+    void advanceInLine(std::size_t count) { position_ += count; }
+    // Moves on over text whose line ends are known: `newlines` of them, the last at `lastNewline`.
+    void advanceKnown(std::size_t count, std::size_t newlines, std::size_t lastNewline);
+
+    // The fault at `offset` bytes from here, where `expected` was: its line, column and what
+    // stands there.
+    [[nodiscard]] ListingFault faultAt(std::size_t offset, std::string_view expected) const;
+
+    [[nodiscard]] ListingReadResult::Failure failure() const { return failure_; }
+    [[nodiscard]] std::error_code error() const { return error_; }
+    void reportEnd() const;
+
+private:
+    std::size_t fill(std::size_t count);
+
+    ByteSource& source_;
+    const RunControl& control_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t position_ = 0;
+    std::size_t end_ = 0;
+    bool sawEnd_ = false;
+    std::uint64_t passed_ = 0; // bytes before buffer_ in the listing
+    std::uint64_t line_ = 1;
+    std::uint64_t lineStart_ = 0; // where the line of here() starts in the listing
+    ProgressThrottle progress_;
+    ListingReadResult::Failure failure_ = ListingReadResult::Failure::None;
+    std::error_code error_;
+};
+
+// The bytes read back, written to the sink in large blocks. The last byte is held back until
+// finish(), since a declaration's closing text may show that it only stands in for none.
+class ByteOutput {
+public:
+    explicit ByteOutput(ByteSink& sink);
+
+    // Room for `count` more bytes, at most kMaxRoom.
+    char* room(std::size_t count)
+    {
+        return used_ + count <= kCapacity || makeRoom() ? buffer_.get() + used_ : nullptr;
+    }
+    void grew(std::size_t count)
+    {
+        used_ += count;
+        written_ += count;
+    }
+    void dropLast()
+    {
+        --used_;
+        --written_;
+    }
+    std::error_code finish();
+
+    [[nodiscard]] std::uint64_t written() const { return written_; }
+    [[nodiscard]] std::error_code error() const { return error_; }
+
+    static constexpr std::size_t kMaxRoom = 4096;
+
+private:
+    static constexpr std::size_t kCapacity = std::size_t{256} * 1024;
+    bool makeRoom();
+
+    ByteSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    std::uint64_t written_ = 0;
+    std::error_code error_;
+};
+
+} // namespace octavel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "conversion/base/byte_stream.h"
+#include "conversion/base/run_control.h"
+#include "conversion/base/run_failure.h"
+#include "conversion/format/listing_format.h"
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace octavel {
+
+// Strict reads exactly what Octavel writes for the format; lenient also reads listings that
+// other tools or people wrote.
+enum class ListingReading { Strict, Lenient };
+
+// Where a listing goes wrong: lines count from 1, columns are bytes from the line's start,
+// counted from 1.
+struct ListingFault {
+    std::uint64_t line = 0;
+    std::uint64_t column = 0;
+    std::string expected;
+    std::string found;
+};
+
+struct ListingReadResult {
+    using Failure = RunFailure;
+
+    std::uint64_t bytesWritten = 0;
+    Failure failure = Failure::None;
+    std::error_code error;
+    ListingFault fault;
+};
+
+// Streams the bytes that the listing in `listing` holds into `bytes`, in blocks of a fixed size,
+// so that memory use stays the same whatever the size of the listing. Progress counts the
+// listing's text read.
+ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const ListingFormat& format,
+                              ListingReading reading, const RunControl& control = {});
+
+} // namespace octavel

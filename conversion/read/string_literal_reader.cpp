@@ -1,0 +1,230 @@
+#include "conversion/base/messages.h"
+#include "conversion/format/c_array_declaration.h"
+#include "conversion/format/line_layout.h"
+#include "conversion/read/readers.h"
+#include "conversion/format/string_literal_form.h"
+
+#include <algorithm>
+#include <string>
+
+namespace octavel::detail {
+
+namespace {
+
+using Failure = ListingReadResult::Failure;
+
+constexpr std::size_t kPerLine = string_literal_form::kBytesPerLine;
+
+bool isOctalDigit(char c)
+{
+    return c >= '0' && c <= '7';
+}
+
+// The texts around the literals, worked out once from the format.
+struct LiteralTexts {
+    explicit LiteralTexts(const ListingFormat& format)
+        : lineEnd(LineLayout(format.settings, format.lineEnd).lineEnd()),
+          opening(cArrayOpening(*format.declaration, lineEnd))
+    {
+        const CArrayClosingParts closing = cArrayClosingParts(*format.declaration, lineEnd);
+        endHead = closing.beforeCount;
+        endTail = closing.afterCount;
+        lineClose = string_literal_form::literalEnd(lineEnd);
+    }
+
+    [[nodiscard]] std::size_t lookahead() const
+    {
+        return std::max({opening.size(), kPerLine * string_literal_form::kEscapeSize,
+                         endHead.size() + kMaxCountDigits + endTail.size() + 1});
+    }
+
+    std::string lineEnd;
+    std::string opening;
+    std::string lineClose; // a literal's closing quote and its line end
+    std::string endHead;   // the closing text up to the count
+    std::string endTail;   // the closing text after the count
+};
+
+// Reads exactly what the string-literal form writes: one literal of three-digit octal escapes
+// to a line, every line but the last full, an empty literal only for no bytes at all.
+class StringLiteralReader {
+public:
+    StringLiteralReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
+                        ListingFault& fault)
+        : input_(input), output_(output), texts_(format), fault_(fault)
+    {
+    }
+
+    Failure read()
+    {
+        if (const Failure failure = match(texts_.opening); failure != Failure::None) {
+            return failure;
+        }
+        for (bool first = true;; first = false) {
+            if (const Failure failure = match("\""); failure != Failure::None) {
+                return failure;
+            }
+            std::size_t escapes = 0;
+            if (const Failure failure = takeEscapes(first, escapes); failure != Failure::None) {
+                return failure;
+            }
+            if (const Failure failure = match(texts_.lineClose); failure != Failure::None) {
+                return failure;
+            }
+            if (escapes < kPerLine) {
+                return takeEnding(nullptr);
+            }
+            // After a full line: another literal, or the end.
+            const std::size_t inView = input_.ensure(1);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            if (inView == 0 || *input_.here() != '"') {
+                return takeEnding("\"");
+            }
+        }
+    }
+
+private:
+    Failure fail(std::size_t offset, std::string_view expected)
+    {
+        fault_ = input_.faultAt(offset, expected);
+        return Failure::Fault;
+    }
+
+    Failure match(const std::string& text)
+    {
+        const std::size_t inView = input_.ensure(text.size());
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i >= inView || input_.here()[i] != text[i]) {
+                return fail(i, messages::shownCharacter(text[i]));
+            }
+        }
+        input_.advance(text.size());
+        return Failure::None;
+    }
+
+    // A whole line's escapes at once where they are all sound; anything else is left to the
+    // escape by escape way, which names what is wrong.
+    Failure takeFullLine(std::size_t& escapes)
+    {
+        constexpr std::size_t kLineText = kPerLine * string_literal_form::kEscapeSize;
+        if (input_.ensure(kLineText) < kLineText) {
+            return input_.failure();
+        }
+        const auto* text = reinterpret_cast<const unsigned char*>(input_.here());
+        unsigned wrong = 0;
+        for (std::size_t i = 0; i < kLineText; i += string_literal_form::kEscapeSize) {
+            wrong |= (text[i] ^ static_cast<unsigned char>('\\')) |
+                     (static_cast<unsigned>(text[i + 1] - '0') & ~3U) |
+                     (static_cast<unsigned>(text[i + 2] - '0') & ~7U) |
+                     (static_cast<unsigned>(text[i + 3] - '0') & ~7U);
+        }
+        if (wrong != 0) {
+            return Failure::None;
+        }
+        char* bytes = output_.room(kPerLine);
+        if (bytes == nullptr) {
+            return Failure::Write;
+        }
+        for (std::size_t value = 0; value < kPerLine; ++value) {
+            const unsigned char* escape = text + value * string_literal_form::kEscapeSize;
+            bytes[value] = static_cast<char>((escape[1] - '0') << 6 | (escape[2] - '0') << 3 |
+                                             (escape[3] - '0'));
+        }
+        output_.grew(kPerLine);
+        input_.advanceInLine(kLineText);
+        escapes = kPerLine;
+        return Failure::None;
+    }
+
+    // The escapes of one literal, up to its closing quote; only the first may hold none.
+    Failure takeEscapes(bool first, std::size_t& escapes)
+    {
+        if (const Failure failure = takeFullLine(escapes); failure != Failure::None) {
+            return failure;
+        }
+        for (; escapes < kPerLine; ++escapes) {
+            const std::size_t inView = input_.ensure(string_literal_form::kEscapeSize);
+            if (input_.failure() != Failure::None) {
+                return input_.failure();
+            }
+            const char* text = input_.here();
+            if (inView > 0 && text[0] == '"' && (escapes > 0 || first)) {
+                return Failure::None;
+            }
+            if (inView == 0 || text[0] != '\\') {
+                const std::string backslash = messages::shownCharacter('\\');
+                return fail(0, escapes > 0 || first ? backslash + std::string(messages::kOr) +
+                                                          messages::shownCharacter('"')
+                                                    : backslash);
+            }
+            if (inView < 2 || text[1] < '0' || text[1] > '3') {
+                return fail(1, messages::kExpectedLeadingOctalDigit);
+            }
+            for (std::size_t i = 2; i < string_literal_form::kEscapeSize; ++i) {
+                if (i >= inView || !isOctalDigit(text[i])) {
+                    return fail(i, messages::kExpectedOctalDigit);
+                }
+            }
+            char* byte = output_.room(1);
+            if (byte == nullptr) {
+                return Failure::Write;
+            }
+            *byte =
+                static_cast<char>((text[1] - '0') << 6 | (text[2] - '0') << 3 | (text[3] - '0'));
+            output_.grew(1);
+            input_.advanceInLine(string_literal_form::kEscapeSize);
+        }
+        return Failure::None;
+    }
+
+    // The closing text with the count of the bytes, and nothing after it. `alternative` is what
+    // might have stood here instead.
+    Failure takeEnding(const char* alternative)
+    {
+        const std::size_t inView = input_.ensure(texts_.lookahead());
+        if (input_.failure() != Failure::None) {
+            return input_.failure();
+        }
+        std::uint64_t count = 0;
+        const Attempt ending = matchEnding({input_.here(), inView}, texts_.endHead, &texts_.endTail,
+                                           output_.written(), false, count);
+        if (ending.matched) {
+            input_.advance(ending.reach);
+            return Failure::None;
+        }
+        std::string expected;
+        if (ending.reach == 0 && alternative != nullptr) {
+            expected.append(messages::shownCharacter(*alternative)).append(messages::kOr);
+        }
+        fail(ending.reach, expected + ending.expected);
+        if (!ending.found.empty()) {
+            fault_.found = ending.found;
+        }
+        return Failure::Fault;
+    }
+
+    ListingInput& input_;
+    ByteOutput& output_;
+    LiteralTexts texts_;
+    ListingFault& fault_;
+};
+
+} // namespace
+
+std::size_t stringLiteralLookahead(const ListingFormat& format)
+{
+    return LiteralTexts(format).lookahead();
+}
+
+ListingReadResult::Failure readStringLiterals(ListingInput& input, ByteOutput& output,
+                                              const ListingFormat& format, ListingFault& fault)
+{
+    return StringLiteralReader(input, output, format, fault).read();
+}
+
+} // namespace octavel::detail

@@ -1,0 +1,121 @@
+#include "conversion/run/run_frame.h"
+
+#include "conversion/base/messages.h"
+#include "conversion/os/same_file.h"
+#include "conversion/os/source_change.h"
+#include "conversion/os/source_file.h"
+#include "conversion/os/target_file.h"
+#include "conversion/run/resource_shortage.h"
+
+#include <unistd.h>
+
+namespace octavel {
+
+namespace {
+
+using Result = ConversionOutcome::Result;
+
+ConversionOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
+{
+    return {result, std::string(message), bytesListed};
+}
+
+bool isStandardStream(const std::string& name, DashName dashName)
+{
+    return dashName == DashName::MeansStandardStream && name == "-";
+}
+
+std::optional<FileIdentity> identity(const std::string& name, DashName dashName, int streamFd)
+{
+    return isStandardStream(name, dashName) ? identityOfDescriptor(streamFd) : identityOfName(name);
+}
+
+bool namesSameFile(const std::string& sourceName, const std::string& targetName, DashName dashName)
+{
+    if (sourceName == targetName && !isStandardStream(sourceName, dashName)) {
+        return true;
+    }
+    return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
+                                identity(targetName, dashName, STDOUT_FILENO));
+}
+
+ConversionOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)
+{
+    const std::string& sourceName = names.source;
+    const std::string& targetName = names.target;
+    const DashName dashName = names.dashName;
+    if (sourceName.empty()) {
+        return outcome(Result::Refused, messages::kNoSource);
+    }
+    if (targetName.empty()) {
+        return outcome(Result::Refused, messages::kNoTarget);
+    }
+    if (namesSameFile(sourceName, targetName, dashName)) {
+        return outcome(Result::Refused, messages::kSameFile);
+    }
+
+    // The source is opened first, so that a missing source never creates a target.
+    Opened<FileDescriptor> source =
+        isStandardStream(sourceName, dashName)
+            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
+                                                    FileDescriptor::Ownership::Borrowed),
+                                     {}}
+            : openSourceFile(sourceName);
+    if (!source.file) {
+        return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));
+    }
+    // From the moment it is open: a change before the first read counts too.
+    const SourceChangeWatch sourceChange(source.file->get());
+    Opened<TargetFile> target =
+        isStandardStream(targetName, dashName)
+            ? Opened<TargetFile>{TargetFile::throughDescriptor(STDOUT_FILENO), {}}
+            : TargetFile::open(targetName, control.cancel);
+    if (!target.file) {
+        if (control.cancel && control.cancel->isRequested()) {
+            return outcome(Result::Cancelled, messages::kCancelled);
+        }
+        return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
+    }
+
+    DescriptorSource reader(source.file->get(), control.cancel);
+    DescriptorSink writer(target.file->descriptor(), control.cancel,
+                          target.file->replacesData()
+                              ? DescriptorSink::Writeback::AtOnce
+                              : DescriptorSink::Writeback::WhenTheSystemChooses);
+    // Part of the listing may have reached a target written in place.
+    const std::string_view cancelled =
+        target.file->writesInPlace() ? messages::kCancelledInPlace : messages::kCancelled;
+    const RunBodyResult done = body(reader, writer);
+    switch (done.failure) {
+    case RunBodyResult::Failure::Cancelled:
+        return outcome(Result::Cancelled, cancelled);
+    case RunBodyResult::Failure::Read:
+        return outcome(Result::Failed, messages::sourceNotRead(sourceName, done.error));
+    case RunBodyResult::Failure::Write:
+        return outcome(Result::Failed, messages::targetNotWritten(targetName, done.error));
+    case RunBodyResult::Failure::Fault:
+        return outcome(Result::Failed, done.message);
+    case RunBodyResult::Failure::None:
+        break;
+    }
+    if (sourceChange.sawChange()) {
+        return outcome(Result::Failed, messages::sourceChanged(sourceName));
+    }
+    source.file->close();
+    if (const std::error_code error = target.file->commit(control.cancel)) {
+        if (control.cancel && control.cancel->isRequested()) {
+            return outcome(Result::Cancelled, cancelled);
+        }
+        return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
+    }
+    return outcome(Result::Done, messages::kDone, done.bytes);
+}
+
+} // namespace
+
+ConversionOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body)
+{
+    return failWhenShortOfResources([&] { return runFrame(names, control, body); });
+}
+
+} // namespace octavel

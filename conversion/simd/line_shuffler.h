@@ -1,0 +1,44 @@
+#pragma once
+
+#include "conversion/format/line_layout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace octavel {
+
+// Formats whole lines that follow an earlier one (so each begins with the line break) with
+// SSSE3 byte shuffles: the hex digits of a batch of lines are made 16 at a time, then every
+// 16 bytes of text is one shuffle of those digits over a template of the line's fixed
+// characters. Several times as fast as a table lookup per value.
+class LineShuffler {
+public:
+    // Bytes of room past the text's end that formatLines() may scribble on.
+    static constexpr std::size_t kSlack = 16;
+
+    // Null when the processor lacks SSSE3 or a line's fixed text is too long to be worth it.
+    static std::unique_ptr<LineShuffler> create(const LineLayout& layout);
+
+    explicit LineShuffler(const LineLayout& layout);
+
+    // Writes the text of `lineCount` full lines, every one starting with the line break that
+    // separates it from the line before.
+    char* formatLines(const std::uint8_t* bytes, std::size_t lineCount, char* out) const;
+
+private:
+    // One 16-byte piece of a line: which of 16 digits, read from `digitOffset` in the line's
+    // digits, go where, and the fixed characters around them.
+    struct Chunk {
+        alignas(16) std::uint8_t shuffle[16];
+        alignas(16) char fixed[16];
+        std::size_t digitOffset;
+    };
+
+    std::size_t bytesPerLine_;
+    std::size_t lineSize_;
+    std::vector<Chunk> chunks_;
+};
+
+} // namespace octavel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace octavel {
+
+// Turns bytes into C string literals, one to a line, block by block: every byte as a three-digit
+// octal escape, which no following character can extend, which never forms a trigraph, and
+// which leaves no quote, backslash or line end raw in the text. A block may end anywhere, even
+// in the middle of a line.
+class StringLiteralFormatter {
+public:
+    // Room past the end of the formatted text that format() may scribble on.
+    static constexpr std::size_t kSlack = 0;
+    explicit StringLiteralFormatter(std::string_view lineEnd);
+
+    // The most text format() can produce for this many bytes.
+    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+    // The most bytes whose text is sure to fit in `textSize`, at least 1.
+    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const;
+
+    // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) bytes
+    // of room, and returns the end of what it wrote.
+    char* format(std::span<const std::uint8_t> bytes, char* out);
+
+    // The text that ends the literals: the last one's closing quote and line end, or an empty
+    // literal for an empty source.
+    [[nodiscard]] std::string_view closingText() const;
+
+private:
+    std::string lineBreak_; // a literal's closing quote, the line end, the next one's opening
+    std::string closing_;
+    std::string emptyLiteral_;
+    std::size_t column_ = 0;
+    bool started_ = false;
+};
+
+} // namespace octavel
