@@ -34,8 +34,8 @@ void startupSettings(benchmark::State& state)
 void longPrefixes(benchmark::State& state)
 {
     octavel::ListingSettings settings;
-    settings.ZeilenPrefix = "    db ";
-    settings.WertePrefix = "(unsigned char)0x";
+    settings.linePrefix = "    db ";
+    settings.valuePrefix = "(unsigned char)0x";
     formatBlock(state, octavel::ListingFormatter{octavel::LineLayout(settings)});
 }
 

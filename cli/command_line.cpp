@@ -54,11 +54,11 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
     return std::nullopt;
 }
 
-Problem setBytePerLine(Reading& reading, std::string_view name, std::string_view text)
+Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_view text)
 {
-    for (const std::uint8_t choice : kBytePerLineChoices) {
+    for (const std::uint8_t choice : kBytesPerLineChoices) {
         if (text == std::to_string(choice)) {
-            reading.convert.request.format.settings.BytePerLine = choice;
+            reading.convert.request.format.settings.bytesPerLine = choice;
             reading.valueShapeOption = reading.valueShapeOption.value_or(name);
             return std::nullopt;
         }
@@ -109,10 +109,10 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--bytes-per-line", setBytePerLine},
-    {"--line-prefix", setText<&ListingSettings::ZeilenPrefix>},
-    {"--value-prefix", setText<&ListingSettings::WertePrefix>},
-    {"--line-suffix", setText<&ListingSettings::LastPrefix>},
+    {"--bytes-per-line", setBytesPerLine},
+    {"--line-prefix", setText<&ListingSettings::linePrefix>},
+    {"--value-prefix", setText<&ListingSettings::valuePrefix>},
+    {"--line-suffix", setText<&ListingSettings::lineSuffix>},
     {"--line-end", setLineEnd},
     {"--offset", setRangeBound<&SourceRange::offset>},
     {"--length", setRangeBound<&SourceRange::length>},

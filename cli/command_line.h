@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/run/conversion_run.h"
+#include "conversion/run/reverse_run.h"
 
 #include <optional>
 #include <span>

@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
+#include "conversion/run/reverse_run.h"
 #include "output_room.h"
 #include "program_info.h"
 #include "progress_line.h"
@@ -126,19 +127,19 @@ template <typename Command, typename Run> int runWithProgress(const Command& com
             progressLine->update(done, expected);
         };
     }
-    const octavel::ConversionOutcome outcome = run(command.request, control);
+    const octavel::RunOutcome outcome = run(command.request, control);
     progressLine.reset();
     switch (outcome.result) {
-    case octavel::ConversionOutcome::Result::Done:
+    case octavel::RunOutcome::Result::Done:
         return kExitDone;
-    case octavel::ConversionOutcome::Result::Cancelled:
+    case octavel::RunOutcome::Result::Cancelled:
         // Standard error may be the stalled output itself; the cancel is not held for it.
         if (octavel::cli::takesTextWithin(stderr, kCancelMessageWaitMilliseconds)) {
             printError(outcome.message);
         }
         return endBySignal(cancellingSignal);
-    case octavel::ConversionOutcome::Result::Refused:
-    case octavel::ConversionOutcome::Result::Failed:
+    case octavel::RunOutcome::Result::Refused:
+    case octavel::RunOutcome::Result::Failed:
         break;
     }
     printError(outcome.message);

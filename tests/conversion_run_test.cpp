@@ -16,7 +16,7 @@ namespace octavel {
 namespace {
 
 namespace fs = std::filesystem;
-using Result = ConversionOutcome::Result;
+using Result = RunOutcome::Result;
 using testing::countingBytes;
 using testing::readFile;
 using testing::referenceListing;
@@ -47,11 +47,10 @@ TEST_F(ConversionRun, RefusesMissingAndIdenticalNamesInOrderWithoutTouchingAFile
         {source, directory.path().string() + "//source.bin", messages::kSameFile},
     };
     for (const auto& refusal : cases) {
-        const ConversionOutcome outcome =
+        const RunOutcome outcome =
             runConversion(refusal.sourceName, refusal.targetName, startupSettings());
         EXPECT_EQ(outcome.result, Result::Refused);
         EXPECT_EQ(outcome.message, refusal.message);
-        EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
     }
     EXPECT_EQ(directory.names(), std::vector<std::string>{"source.bin"});
     EXPECT_EQ(readFile(source), "MZ");
@@ -74,10 +73,9 @@ TEST_F(ConversionRun, WritesTheListingAndReportsDone)
     const std::vector<std::uint8_t> bytes = countingBytes(1000);
     writeFile(source, bytes);
     writeFile(target, std::string(100000, 'o')); // an existing, longer target is overwritten
-    const ConversionOutcome outcome = runConversion(source, target, resetSettings());
+    const RunOutcome outcome = runConversion(source, target, resetSettings());
     EXPECT_EQ(outcome.result, Result::Done);
     EXPECT_EQ(outcome.message, messages::kDone);
-    EXPECT_EQ(outcome.messageKind(), MessageKind::Information);
     EXPECT_EQ(outcome.bytesListed, 1000U);
     EXPECT_EQ(readFile(target), referenceListing(bytes, resetSettings()));
     EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
@@ -151,10 +149,9 @@ TEST_F(ConversionRun, ReportsEachFailureByFileAndReasonAndKeepsTheOldTarget)
                                     std::make_error_code(std::errc::no_space_on_device))},
     };
     for (const auto& failure : cases) {
-        const ConversionOutcome outcome =
+        const RunOutcome outcome =
             runConversion(failure.sourceName, failure.targetName, startupSettings());
         EXPECT_EQ(outcome.result, Result::Failed);
-        EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
         EXPECT_EQ(outcome.message, failure.message);
     }
     EXPECT_EQ(readFile(target), "old");
@@ -181,7 +178,7 @@ TEST_F(ConversionRun, LeavesTheOldTargetWhenTheDiskFillsUp)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1 << 20, 1 << 20};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const ConversionOutcome outcome = runConversion(source, target, startupSettings());
+        const RunOutcome outcome = runConversion(source, target, startupSettings());
         const bool expected =
             outcome.message ==
             messages::targetNotWritten(target, std::make_error_code(std::errc::file_too_large));
@@ -222,11 +219,10 @@ TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
                                          cancel.request();
                                      }
                                  }};
-        const ConversionOutcome outcome =
+        const RunOutcome outcome =
             runConversion(source, target, startupSettings(), DashName::IsFileName, control);
         EXPECT_EQ(outcome.result, Result::Cancelled);
         EXPECT_EQ(outcome.message, messages::kCancelled);
-        EXPECT_EQ(outcome.messageKind(), MessageKind::Warning);
         EXPECT_EQ(fs::exists(target) ? readFile(target) : "none", run.oldTarget ? "old" : "none");
         EXPECT_EQ(directory.names(), run.oldTarget
                                          ? (std::vector<std::string>{"source.bin", "target.txt"})
@@ -249,7 +245,7 @@ TEST_F(ConversionRun, CancelReachesARunWaitingOnAPipe)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         ::close(fd);
     });
-    const ConversionOutcome outcome =
+    const RunOutcome outcome =
         runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&cancel, {}});
     feeder.join();
     EXPECT_EQ(outcome.result, Result::Cancelled);
@@ -270,8 +266,8 @@ TEST_F(ConversionRun, WaitsForThePipesOtherEndUntilCancelled)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             cancel.request();
         });
-        const ConversionOutcome outcome = runConversion(sourceName, targetName, startupSettings(),
-                                                        DashName::IsFileName, {&cancel, {}});
+        const RunOutcome outcome = runConversion(sourceName, targetName, startupSettings(),
+                                                 DashName::IsFileName, {&cancel, {}});
         canceller.join();
         EXPECT_EQ(outcome.result, Result::Cancelled) << outcome.message;
     }
@@ -281,7 +277,7 @@ TEST_F(ConversionRun, WaitsForThePipesOtherEndUntilCancelled)
         writeFile(fifo, "MZ");
     });
     CancelFlag unused;
-    const ConversionOutcome outcome =
+    const RunOutcome outcome =
         runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&unused, {}});
     lateWriter.join();
     EXPECT_EQ(outcome.result, Result::Done);
@@ -308,7 +304,7 @@ TEST_F(ConversionRun, RefusesAReadOnlyTarget)
         if (asRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             ::_exit(2);
         }
-        const ConversionOutcome outcome = runConversion(source, target, startupSettings());
+        const RunOutcome outcome = runConversion(source, target, startupSettings());
         ::_exit(outcome.message == messages::targetNotCreated(
                                        target, std::make_error_code(std::errc::permission_denied))
                     ? 0

@@ -74,8 +74,8 @@ TEST_F(Limits, FailTheRunInTheCore)
             if (::setrlimit(static_cast<__rlimit_resource_t>(limited.resource), &limit) != 0) {
                 return 3;
             }
-            const ConversionOutcome outcome = runConversion(source, target, startupSettings());
-            return outcome.result == ConversionOutcome::Result::Failed &&
+            const RunOutcome outcome = runConversion(source, target, startupSettings());
+            return outcome.result == RunOutcome::Result::Failed &&
                            outcome.message == limited.message
                        ? 0
                        : 1;
@@ -128,8 +128,7 @@ TEST_F(Limits, ListWithoutAThreadToSpare)
         if (::setrlimit(RLIMIT_NPROC, &none) != 0) {
             return 3;
         }
-        return runConversion(source, target, startupSettings()).result ==
-                       ConversionOutcome::Result::Done
+        return runConversion(source, target, startupSettings()).result == RunOutcome::Result::Done
                    ? 0
                    : 1;
     });

@@ -73,7 +73,7 @@ TEST(ListingFormatter, WritesTheWorkedExamples)
     };
     for (const auto& example : cases) {
         EXPECT_EQ(format(example.bytes, example.settings), example.listing)
-            << example.bytes.size() << " bytes, " << int(example.settings.BytePerLine)
+            << example.bytes.size() << " bytes, " << int(example.settings.bytesPerLine)
             << " per line";
     }
 }
@@ -94,8 +94,8 @@ TEST(ListingFormatter, MatchesTheReferenceAroundEveryLineLength)
         settingsWith(16, "", "12345678901234", ""),
     };
     for (ListingSettings settings : texts) {
-        for (const std::uint8_t perLine : kBytePerLineChoices) {
-            settings.BytePerLine = perLine;
+        for (const std::uint8_t perLine : kBytesPerLineChoices) {
+            settings.bytesPerLine = perLine;
             for (const std::size_t size : {1UL, perLine - 1UL, std::size_t{perLine}, perLine + 1UL,
                                            2UL * perLine, 2UL * perLine + 1, 256UL}) {
                 const std::vector<std::uint8_t> bytes = countingBytes(size);
@@ -104,7 +104,7 @@ TEST(ListingFormatter, MatchesTheReferenceAroundEveryLineLength)
                     EXPECT_EQ(format(bytes, settings, 4096, lineEnd),
                               referenceListing(bytes, settings, text))
                         << size << " bytes, " << int(perLine) << " per line, value prefix \""
-                        << settings.WertePrefix << "\", line end "
+                        << settings.valuePrefix << "\", line end "
                         << (text[0] == '\r' ? "CR LF" : "LF");
                 }
             }
@@ -120,7 +120,7 @@ TEST(ListingFormatter, DoesNotDependOnWhereBlocksEnd)
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    for (const std::uint8_t perLine : kBytePerLineChoices) {
+    for (const std::uint8_t perLine : kBytesPerLineChoices) {
         const ListingSettings settings = settingsWith(perLine, "L:", "0x", ";");
         const std::string expected = referenceListing(bytes, settings);
         for (const std::size_t blockSize : {1UL, 7UL, 15UL, 16UL, 17UL, 33UL, 1000UL}) {

@@ -2,6 +2,7 @@
 #include "conversion/format/c_array_declaration.h"
 #include "conversion/read/read_listing.h"
 #include "conversion/run/conversion_run.h"
+#include "conversion/run/reverse_run.h"
 #include "conversion/write/listing_writer.h"
 #include "memory_streams.h"
 #include "old_target_fixture.h"
@@ -51,10 +52,10 @@ std::string randomText(std::mt19937& generator)
 ListingFormat randomFormat(std::mt19937& generator)
 {
     ListingFormat format;
-    format.settings.BytePerLine = kBytePerLineChoices[generator() % 3];
-    format.settings.ZeilenPrefix = randomText(generator);
-    format.settings.WertePrefix = randomText(generator);
-    format.settings.LastPrefix = randomText(generator);
+    format.settings.bytesPerLine = kBytesPerLineChoices[generator() % 3];
+    format.settings.linePrefix = randomText(generator);
+    format.settings.valuePrefix = randomText(generator);
+    format.settings.lineSuffix = randomText(generator);
     format.lineEnd = generator() % 2 == 0 ? LineEnd::CrLf : LineEnd::Lf;
     if (generator() % 2 == 0) {
         format.declaration =
@@ -111,7 +112,7 @@ TEST(ListingReader, ReadsBackWhatTheWriterWritesForAnyFormatAndSize)
     std::mt19937 generator(11);
     for (int round = 0; round < 300; ++round) {
         const ListingFormat format = randomFormat(generator);
-        const std::size_t perLine = format.settings.BytePerLine;
+        const std::size_t perLine = format.settings.bytesPerLine;
         const std::size_t sizes[] = {0,
                                      1,
                                      perLine - 1,
@@ -446,9 +447,8 @@ TEST_F(ReverseRun, RefusesADamagedListingAndLeavesTheOldTarget)
     };
     for (const auto& damaged : cases) {
         writeFile(source, damaged.listing);
-        const ConversionOutcome outcome =
-            runReverse({source, target, ListingFormat(), damaged.reading});
-        EXPECT_EQ(outcome.result, ConversionOutcome::Result::Failed);
+        const RunOutcome outcome = runReverse({source, target, ListingFormat(), damaged.reading});
+        EXPECT_EQ(outcome.result, RunOutcome::Result::Failed);
         EXPECT_TRUE(outcome.message.starts_with("Listing \"" + source + "\", Zeile "))
             << outcome.message;
         expectTheOldTargetAlone();
@@ -459,8 +459,8 @@ TEST_F(ReverseRun, ReplacesTheTargetWithTheBytes)
 {
     writeFile(target, "old");
     writeFile(source, "0x4D,0x5A,0x90\r\n");
-    const ConversionOutcome outcome = runReverse({source, target, ListingFormat()});
-    EXPECT_EQ(outcome.result, ConversionOutcome::Result::Done);
+    const RunOutcome outcome = runReverse({source, target, ListingFormat()});
+    EXPECT_EQ(outcome.result, RunOutcome::Result::Done);
     EXPECT_EQ(outcome.message, messages::kDone);
     EXPECT_EQ(outcome.bytesListed, 3U);
     EXPECT_EQ(readFile(target), "MZ\x90");

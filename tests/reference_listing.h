@@ -17,17 +17,17 @@ inline std::string referenceListing(const std::vector<std::uint8_t>& bytes,
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::size_t column = i % settings.BytePerLine;
+        const std::size_t column = i % settings.bytesPerLine;
         if (column == 0) {
-            text += settings.ZeilenPrefix;
+            text += settings.linePrefix;
         }
-        text += settings.WertePrefix;
+        text += settings.valuePrefix;
         text += kDigits[bytes[i] >> 4];
         text += kDigits[bytes[i] & 15];
         if (i + 1 == bytes.size()) {
             text += lineEnd;
-        } else if (column + 1 == settings.BytePerLine) {
-            text += settings.LastPrefix + lineEnd;
+        } else if (column + 1 == settings.bytesPerLine) {
+            text += settings.lineSuffix + lineEnd;
         } else {
             text += ",";
         }

@@ -52,9 +52,9 @@ TEST_F(SourceChange, FailsTheRunAndKeepsTheTarget)
                                          changing.change(source);
                                      }
                                  }};
-        const ConversionOutcome outcome =
+        const RunOutcome outcome =
             runConversion(source, target, startupSettings(), DashName::IsFileName, control);
-        EXPECT_EQ(outcome.result, ConversionOutcome::Result::Failed);
+        EXPECT_EQ(outcome.result, RunOutcome::Result::Failed);
         EXPECT_EQ(outcome.message, messages::sourceChanged(source));
         expectTheOldTargetAlone();
     }
@@ -73,8 +73,7 @@ TEST_F(SourceChange, ListsFilesOfProcAndSysInFull)
         SCOPED_TRACE(path);
         const std::string content = readFile(path);
         ASSERT_FALSE(content.empty());
-        ASSERT_EQ(runConversion(path, target, startupSettings()).result,
-                  ConversionOutcome::Result::Done);
+        ASSERT_EQ(runConversion(path, target, startupSettings()).result, RunOutcome::Result::Done);
         EXPECT_EQ(readFile(target),
                   testing::referenceListing({content.begin(), content.end()}, startupSettings()));
     }

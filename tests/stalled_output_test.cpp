@@ -38,11 +38,11 @@ TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
                 output.waitUntilFull();
                 cancel.request();
             });
-            const ConversionOutcome outcome =
+            const RunOutcome outcome =
                 runConversion("/dev/zero", toStandardOutput ? "-" : output.fifoPath(),
                               startupSettings(), DashName::MeansStandardStream, {&cancel, {}});
             canceller.join();
-            return outcome.result == ConversionOutcome::Result::Cancelled &&
+            return outcome.result == RunOutcome::Result::Cancelled &&
                            outcome.message == messages::kCancelledInPlace
                        ? 0
                        : 1;
@@ -61,8 +61,7 @@ TEST(StalledOutput, OneFifoUnderTwoNamesIsOneFile)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_symlink(fifo, directory.file("alias"));
     const int status = testing::inChild([&] {
-        const ConversionOutcome outcome =
-            runConversion(directory.file("alias"), fifo, startupSettings());
+        const RunOutcome outcome = runConversion(directory.file("alias"), fifo, startupSettings());
         return outcome.message == messages::kSameFile ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the FIFO under two names was not refused";

@@ -24,7 +24,7 @@ namespace octavel {
 namespace {
 
 namespace fs = std::filesystem;
-using Result = ConversionOutcome::Result;
+using Result = RunOutcome::Result;
 using testing::readFile;
 using testing::TemporaryDirectory;
 using testing::writeFile;
@@ -144,7 +144,7 @@ TEST(TargetReplacement, StaysInTheFolderItFoundTheTargetIn)
     writeFile(directory.file("second/out.txt"), "precious");
     fs::create_directory_symlink("first", directory.file("link"));
     testing::SlowSource source(directory.file("source.fifo"));
-    ConversionOutcome outcome;
+    RunOutcome outcome;
     std::thread run([&] {
         outcome = runConversion(source.path(), directory.file("link/out.txt"), startupSettings());
     });
@@ -297,7 +297,7 @@ TEST(TargetReplacement, FallsBackToAHiddenTemporaryName)
                                              cancel.request();
                                          }
                                      }};
-            const ConversionOutcome outcome =
+            const RunOutcome outcome =
                 runConversion(source, target, startupSettings(), DashName::IsFileName, control);
             const bool hiddenWhileWriting =
                 namesWhileWriting.size() == 3 &&

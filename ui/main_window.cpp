@@ -122,7 +122,7 @@ void Form1::startConversion()
     const ListingSettings settings = settings_;
     CancelFlag cancel;
     runningCancel_ = &cancel;
-    const ConversionOutcome outcome = runWithProgress(this, cancel, [&](const RunControl& control) {
+    const RunOutcome outcome = runWithProgress(this, cancel, [&](const RunControl& control) {
         return runConversion(source, target, settings, DashName::IsFileName, control);
     });
     runningCancel_ = nullptr;
@@ -130,7 +130,8 @@ void Form1::startConversion()
         close();
         return;
     }
-    services_.messages->show(QString::fromStdString(outcome.message), outcome.messageKind());
+    services_.messages->show(QString::fromStdString(outcome.message),
+                             messageKindOf(outcome.result));
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -78,12 +78,12 @@ private:
     std::thread& worker_;
 };
 
-ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
+RunOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
 {
     SharedProgress progress;
     QElapsedTimer sinceStart;
     sinceStart.start();
-    ConversionOutcome outcome{ConversionOutcome::Result::Failed, {}, 0};
+    RunOutcome outcome{RunOutcome::Result::Failed, {}, 0};
     QEventLoop loop;
     const RunControl control{&cancel, [&progress](std::uint64_t done, std::uint64_t expected) {
                                  progress.done = done;
@@ -138,7 +138,7 @@ ConversionOutcome runOnWorker(QWidget* parent, CancelFlag& cancel, const Convers
 
 } // namespace
 
-ConversionOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
+RunOutcome runWithProgress(QWidget* parent, CancelFlag& cancel, const ConversionJob& job)
 {
     return failWhenShortOfResources([&] { return runOnWorker(parent, cancel, job); });
 }

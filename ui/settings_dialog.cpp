@@ -78,29 +78,29 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
 
 void Form2::showSettings(const ListingSettings& settings)
 {
-    Text1->setText(QString::fromStdString(settings.ZeilenPrefix));
-    Text2->setText(QString::fromStdString(settings.WertePrefix));
-    Text3->setText(QString::fromStdString(settings.LastPrefix));
-    QRadioButton* chosen = settings.BytePerLine == 8    ? Option1
-                           : settings.BytePerLine == 32 ? Option3
-                                                        : Option2;
+    Text1->setText(QString::fromStdString(settings.linePrefix));
+    Text2->setText(QString::fromStdString(settings.valuePrefix));
+    Text3->setText(QString::fromStdString(settings.lineSuffix));
+    QRadioButton* chosen = settings.bytesPerLine == 8    ? Option1
+                           : settings.bytesPerLine == 32 ? Option3
+                                                         : Option2;
     chosen->setChecked(true);
 }
 
 ListingSettings Form2::settingsFromControls(const ListingSettings& current) const
 {
     ListingSettings settings = current;
-    settings.ZeilenPrefix = Text1->text().toStdString();
-    settings.WertePrefix = Text2->text().toStdString();
-    settings.LastPrefix = Text3->text().toStdString();
+    settings.linePrefix = Text1->text().toStdString();
+    settings.valuePrefix = Text2->text().toStdString();
+    settings.lineSuffix = Text3->text().toStdString();
     if (Option1->isChecked()) {
-        settings.BytePerLine = 8;
+        settings.bytesPerLine = 8;
     }
     if (Option2->isChecked()) {
-        settings.BytePerLine = 16;
+        settings.bytesPerLine = 16;
     }
     if (Option3->isChecked()) {
-        settings.BytePerLine = 32;
+        settings.bytesPerLine = 32;
     }
     return settings;
 }

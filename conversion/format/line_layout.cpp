@@ -18,9 +18,9 @@ std::string lineEndText(LineEnd end)
 } // namespace
 
 LineLayout::LineLayout(const ListingSettings& settings, LineEnd end)
-    : bytesPerLine_(settings.BytePerLine), lineEnd_(lineEndText(end)),
-      valuePrefix_(settings.WertePrefix), firstLineStart_(settings.ZeilenPrefix),
-      lineBreak_(settings.LastPrefix + lineEnd_ + settings.ZeilenPrefix),
+    : bytesPerLine_(settings.bytesPerLine), lineEnd_(lineEndText(end)),
+      valuePrefix_(settings.valuePrefix), firstLineStart_(settings.linePrefix),
+      lineBreak_(settings.lineSuffix + lineEnd_ + settings.linePrefix),
       entrySize_(1 + valuePrefix_.size() + 2)
 {
 }

@@ -10,7 +10,7 @@ ListingSettings startupSettings()
 ListingSettings resetSettings()
 {
     ListingSettings settings;
-    settings.LastPrefix = ";";
+    settings.lineSuffix = ";";
     return settings;
 }
 

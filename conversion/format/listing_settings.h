@@ -5,14 +5,12 @@
 
 namespace octavel {
 
-// The four values that shape a listing. The field names are the ones the window exposes to the
-// settings dialog, hence the mix of German and English. A default-made record holds the
-// start-up values.
+// The four values that shape a listing. A default-made record holds the start-up values.
 struct ListingSettings {
-    std::uint8_t BytePerLine = 16;
-    std::string ZeilenPrefix;       // written at the start of every line
-    std::string WertePrefix = "0x"; // written in front of every value
-    std::string LastPrefix = ",";   // after the last value of every line but the final one
+    std::uint8_t bytesPerLine = 16;
+    std::string linePrefix;         // written at the start of every line
+    std::string valuePrefix = "0x"; // written in front of every value
+    std::string lineSuffix = ",";   // after the last value of every line but the final one
 
     friend bool operator==(const ListingSettings&, const ListingSettings&) = default;
 };
@@ -24,6 +22,6 @@ ListingSettings startupSettings();
 ListingSettings resetSettings();
 
 // The values per line a listing may have.
-inline constexpr std::uint8_t kBytePerLineChoices[] = {8, 16, 32};
+inline constexpr std::uint8_t kBytesPerLineChoices[] = {8, 16, 32};
 
 } // namespace octavel

@@ -40,8 +40,8 @@ public:
     LenientReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
                   ListingFault& fault)
         : input_(input), output_(output), lookahead_(lenientLookahead(format)),
-          linePrefix_(format.settings.ZeilenPrefix), valuePrefix_(format.settings.WertePrefix),
-          suffix_(format.settings.LastPrefix), declaration_(format.declaration), fault_(fault)
+          linePrefix_(format.settings.linePrefix), valuePrefix_(format.settings.valuePrefix),
+          suffix_(format.settings.lineSuffix), declaration_(format.declaration), fault_(fault)
     {
     }
 
@@ -436,8 +436,8 @@ private:
 std::size_t lenientLookahead(const ListingFormat& format)
 {
     const std::size_t separatedValue =
-        1 + kMaxBlanks + format.settings.WertePrefix.size() + 2 + ByteOutput::kMaxRoom;
-    return std::max({format.settings.ZeilenPrefix.size(), format.settings.LastPrefix.size(),
+        1 + kMaxBlanks + format.settings.valuePrefix.size() + 2 + ByteOutput::kMaxRoom;
+    return std::max({format.settings.linePrefix.size(), format.settings.lineSuffix.size(),
                      separatedValue, kCountLookahead});
 }
 

@@ -20,8 +20,8 @@ using Failure = ListingReadResult::Failure;
 struct StrictTexts {
     explicit StrictTexts(const ListingFormat& format) : layout(format.settings, format.lineEnd)
     {
-        const std::string& valuePrefix = format.settings.WertePrefix;
-        firstValue = format.settings.ZeilenPrefix + valuePrefix;
+        const std::string& valuePrefix = format.settings.valuePrefix;
+        firstValue = format.settings.linePrefix + valuePrefix;
         nextValue = "," + valuePrefix;
         nextLine = layout.lineBreak() + valuePrefix;
         endHead = layout.lineEnd();

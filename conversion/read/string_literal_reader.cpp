@@ -1,8 +1,8 @@
 #include "conversion/base/messages.h"
 #include "conversion/format/c_array_declaration.h"
 #include "conversion/format/line_layout.h"
-#include "conversion/read/readers.h"
 #include "conversion/format/string_literal_form.h"
+#include "conversion/read/readers.h"
 
 #include <algorithm>
 #include <string>

@@ -1,12 +1,11 @@
 #include "conversion/run/conversion_run.h"
 
-#include "conversion/base/messages.h"
 #include "conversion/run/run_frame.h"
 #include "conversion/write/listing_writer.h"
 
 namespace octavel {
 
-ConversionOutcome runConversion(const ConversionRequest& request, const RunControl& control)
+RunOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
     return runInFrame(
         {request.sourceName, request.targetName, request.dashName}, control,
@@ -17,25 +16,9 @@ ConversionOutcome runConversion(const ConversionRequest& request, const RunContr
         });
 }
 
-ConversionOutcome runReverse(const ReverseRequest& request, const RunControl& control)
-{
-    return runInFrame({request.listingName, request.targetName, request.dashName}, control,
-                      [&](ByteSource& listing, ByteSink& target) {
-                          const ListingReadResult read = readListing(
-                              listing, target, request.format, request.reading, control);
-                          const ListingFault& fault = read.fault;
-                          return RunBodyResult{read.bytesWritten, read.failure, read.error,
-                                               read.failure == ListingReadResult::Failure::Fault
-                                                   ? messages::listingFault(
-                                                         request.listingName, fault.line,
-                                                         fault.column, fault.expected, fault.found)
-                                                   : std::string()};
-                      });
-}
-
-ConversionOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                                const ListingSettings& settings, DashName dashName,
-                                const RunControl& control)
+RunOutcome runConversion(const std::string& sourceName, const std::string& targetName,
+                         const ListingSettings& settings, DashName dashName,
+                         const RunControl& control)
 {
     return runConversion({sourceName, targetName, ListingFormat(settings), {}, dashName}, control);
 }

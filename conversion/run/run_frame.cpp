@@ -13,33 +13,29 @@ namespace octavel {
 
 namespace {
 
-using Result = ConversionOutcome::Result;
+using Result = RunOutcome::Result;
 
-ConversionOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
+RunOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
 {
     return {result, std::string(message), bytesListed};
 }
 
-bool isStandardStream(const std::string& name, DashName dashName)
-{
-    return dashName == DashName::MeansStandardStream && name == "-";
-}
-
 std::optional<FileIdentity> identity(const std::string& name, DashName dashName, int streamFd)
 {
-    return isStandardStream(name, dashName) ? identityOfDescriptor(streamFd) : identityOfName(name);
+    return namesStandardStream(name, dashName) ? identityOfDescriptor(streamFd)
+                                               : identityOfName(name);
 }
 
 bool namesSameFile(const std::string& sourceName, const std::string& targetName, DashName dashName)
 {
-    if (sourceName == targetName && !isStandardStream(sourceName, dashName)) {
+    if (sourceName == targetName && !namesStandardStream(sourceName, dashName)) {
         return true;
     }
     return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
                                 identity(targetName, dashName, STDOUT_FILENO));
 }
 
-ConversionOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)
+RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)
 {
     const std::string& sourceName = names.source;
     const std::string& targetName = names.target;
@@ -56,7 +52,7 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
 
     // The source is opened first, so that a missing source never creates a target.
     Opened<FileDescriptor> source =
-        isStandardStream(sourceName, dashName)
+        namesStandardStream(sourceName, dashName)
             ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
                                                     FileDescriptor::Ownership::Borrowed),
                                      {}}
@@ -67,7 +63,7 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
     // From the moment it is open: a change before the first read counts too.
     const SourceChangeWatch sourceChange(source.file->get());
     Opened<TargetFile> target =
-        isStandardStream(targetName, dashName)
+        namesStandardStream(targetName, dashName)
             ? Opened<TargetFile>{TargetFile::throughDescriptor(STDOUT_FILENO), {}}
             : TargetFile::open(targetName, control.cancel);
     if (!target.file) {
@@ -113,7 +109,7 @@ ConversionOutcome runFrame(const RunNames& names, const RunControl& control, con
 
 } // namespace
 
-ConversionOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body)
+RunOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body)
 {
     return failWhenShortOfResources([&] { return runFrame(names, control, body); });
 }

@@ -3,7 +3,8 @@
 #include "conversion/base/byte_stream.h"
 #include "conversion/base/run_control.h"
 #include "conversion/base/run_failure.h"
-#include "conversion/run/conversion_run.h"
+#include "conversion/os/standard_streams.h"
+#include "conversion/run/run_outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,6 @@ struct RunNames {
 // The frame both directions share: the name checks, the source opened before the target, the
 // target replaced safely and only once the body is done and the source was not changed
 // meanwhile, the cancel, and the outcome with its message.
-ConversionOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body);
+RunOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body);
 
 } // namespace octavel

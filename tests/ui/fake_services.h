@@ -10,6 +10,8 @@
 
 namespace octavel::testing {
 
+using ui::MessageKind;
+
 // A file dialog that answers with a prepared name, or like a cancelled one with none.
 class FakeFileDialog final : public ui::FileDialog {
 public:

@@ -29,6 +29,7 @@ using namespace octavel;
 using testing::FakeFileDialog;
 using testing::RecordingPresenter;
 using testing::ShownMessage;
+using ui::MessageKind;
 using testing::whenModalShows;
 
 namespace {
