@@ -21,6 +21,12 @@ private:
     std::atomic<bool> requested_{false};
 };
 
+// Whether a run that may have no flag at all is asked to stop.
+[[nodiscard]] inline bool isCancelRequested(const CancelFlag* cancel) noexcept
+{
+    return cancel != nullptr && cancel->isRequested();
+}
+
 // How far a run is: the source bytes listed so far and the source's measured length, 0 when
 // it cannot be known in advance (a pipe). The length is only a hint: a file may grow or
 // shrink while it is read.

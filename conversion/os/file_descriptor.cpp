@@ -30,8 +30,8 @@ constexpr int kCancelCheckMilliseconds = 100;
 
 std::error_code cancelled(const CancelFlag* cancel)
 {
-    return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
-                                           : std::error_code();
+    return isCancelRequested(cancel) ? std::make_error_code(std::errc::operation_canceled)
+                                     : std::error_code();
 }
 
 // Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.

@@ -144,7 +144,7 @@ Opened<FileDescriptor> openInPlace(const std::string& name, mode_t type, const C
         if (errno != ENXIO || !S_ISFIFO(type)) {
             return {{}, lastSystemError()};
         }
-        if (cancel && cancel->isRequested()) {
+        if (isCancelRequested(cancel)) {
             return {{}, std::make_error_code(std::errc::operation_canceled)};
         }
         std::this_thread::sleep_for(kReaderWait);
@@ -390,8 +390,8 @@ std::error_code TargetFile::giveTemporaryName()
 std::error_code TargetFile::commit(const CancelFlag* cancel)
 {
     const auto cancelled = [cancel] {
-        return cancel && cancel->isRequested() ? std::make_error_code(std::errc::operation_canceled)
-                                               : std::error_code();
+        return isCancelRequested(cancel) ? std::make_error_code(std::errc::operation_canceled)
+                                         : std::error_code();
     };
     // Until the listing takes the name, a cancel wins.
     if (const std::error_code error = cancelled()) {

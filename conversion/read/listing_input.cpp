@@ -1,5 +1,6 @@
 #include "conversion/read/listing_input.h"
 
+#include "conversion/base/block_size.h"
 #include "conversion/base/messages.h"
 
 #include <algorithm>
@@ -7,15 +8,8 @@
 
 namespace octavel {
 
-namespace {
-
-// Measured beside 64 KiB and 1 MiB, as the writer's read block was.
-constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
-
-} // namespace
-
 ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunControl& control)
-    : source_(source), control_(control), capacity_(std::max(kReadBlock, 4 * lookahead)),
+    : source_(source), control_(control), capacity_(std::max(kBlockSize, 4 * lookahead)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kSlack)),
       progress_(control.progress, source.expectedSize())
 {
@@ -25,7 +19,7 @@ ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunC
 std::size_t ListingInput::fill(std::size_t count)
 {
     while (inView() < count && !sawEnd_ && failure_ == ListingReadResult::Failure::None) {
-        if (control_.cancel && control_.cancel->isRequested()) {
+        if (isCancelRequested(control_.cancel)) {
             failure_ = ListingReadResult::Failure::Cancelled;
             break;
         }
@@ -39,9 +33,7 @@ std::size_t ListingInput::fill(std::size_t count)
         const ReadResult read =
             source_.read({reinterpret_cast<std::uint8_t*>(buffer_.get() + end_), capacity_ - end_});
         if (read.error) {
-            const bool cancelled = control_.cancel && control_.cancel->isRequested();
-            failure_ = cancelled ? ListingReadResult::Failure::Cancelled
-                                 : ListingReadResult::Failure::Read;
+            failure_ = failureOrCancel(ListingReadResult::Failure::Read, control_.cancel);
             error_ = read.error;
             break;
         }

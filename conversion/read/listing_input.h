@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/base/block_size.h"
 #include "conversion/base/byte_stream.h"
 #include "conversion/base/progress_throttle.h"
 #include "conversion/base/run_control.h"
@@ -93,7 +94,7 @@ public:
     static constexpr std::size_t kMaxRoom = 4096;
 
 private:
-    static constexpr std::size_t kCapacity = std::size_t{256} * 1024;
+    static constexpr std::size_t kCapacity = kBlockSize;
     bool makeRoom();
 
     ByteSink& sink_;

@@ -25,9 +25,7 @@ ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const Listin
     }
     if (result.failure == ListingReadResult::Failure::Write) {
         result.error = output.error();
-        if (control.cancel && control.cancel->isRequested()) {
-            result.failure = ListingReadResult::Failure::Cancelled;
-        }
+        result.failure = failureOrCancel(result.failure, control.cancel);
     } else if (result.failure != ListingReadResult::Failure::Fault) {
         result.error = input.error();
     }

@@ -67,10 +67,9 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
             ? Opened<TargetFile>{TargetFile::throughDescriptor(STDOUT_FILENO), {}}
             : TargetFile::open(targetName, control.cancel);
     if (!target.file) {
-        if (control.cancel && control.cancel->isRequested()) {
-            return outcome(Result::Cancelled, messages::kCancelled);
-        }
-        return outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
+        return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
+                   ? outcome(Result::Cancelled, messages::kCancelled)
+                   : outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
     }
 
     DescriptorSource reader(source.file->get(), control.cancel);
@@ -99,10 +98,9 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     }
     source.file->close();
     if (const std::error_code error = target.file->commit(control.cancel)) {
-        if (control.cancel && control.cancel->isRequested()) {
-            return outcome(Result::Cancelled, cancelled);
-        }
-        return outcome(Result::Failed, messages::targetNotWritten(targetName, error));
+        return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
+                   ? outcome(Result::Cancelled, cancelled)
+                   : outcome(Result::Failed, messages::targetNotWritten(targetName, error));
     }
     return outcome(Result::Done, messages::kDone, done.bytes);
 }

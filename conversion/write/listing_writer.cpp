@@ -1,5 +1,6 @@
 #include "conversion/write/listing_writer.h"
 
+#include "conversion/base/block_size.h"
 #include "conversion/base/progress_throttle.h"
 #include "conversion/write/listing_formatter.h"
 #include "conversion/write/sink_thread.h"
@@ -14,8 +15,6 @@ namespace octavel {
 
 namespace {
 
-// Measured side by side with 32 KiB to 512 KiB blocks, 256 KiB wrote fastest.
-constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
 // Long prefixes shrink the read block so that the text buffer stays near this size.
 constexpr std::size_t kTextBudget = std::size_t{2048} * 1024;
 constexpr std::size_t kSmallSource = std::size_t{16} * 1024;
@@ -26,7 +25,7 @@ template <typename Formatter>
 std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
                          std::uint64_t expectedSize)
 {
-    const std::size_t block = std::min(formatter.maxBytesFor(textBudget), kReadBlock);
+    const std::size_t block = std::min(formatter.maxBytesFor(textBudget), kBlockSize);
     if (expectedSize > 0 && expectedSize < kSmallSource) {
         return std::min(block, kSmallSource);
     }
@@ -96,11 +95,6 @@ private:
     std::size_t used_ = 0;
 };
 
-bool isCancelled(const RunControl& control)
-{
-    return control.cancel && control.cancel->isRequested();
-}
-
 // The listing that `formatter` makes of `source`, with the declaration's text around it.
 template <typename Formatter>
 ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, ByteSource& source,
@@ -121,7 +115,7 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
     ListingWriteResult result;
     const auto failed = [&](ListingWriteResult::Failure failure, std::error_code error) {
         writer.finish();
-        result.failure = isCancelled(control) ? ListingWriteResult::Failure::Cancelled : failure;
+        result.failure = failureOrCancel(failure, control.cancel);
         result.error = error;
         return result;
     };
@@ -142,7 +136,7 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
         }
     }
     for (;;) {
-        if (isCancelled(control)) {
+        if (isCancelRequested(control.cancel)) {
             return failed(ListingWriteResult::Failure::Cancelled,
                           std::make_error_code(std::errc::operation_canceled));
         }
