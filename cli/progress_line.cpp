@@ -1,5 +1,6 @@
 #include "progress_line.h"
 
+#include "conversion/base/byte_amount.h"
 #include "output_room.h"
 
 #include <algorithm>
@@ -12,40 +13,41 @@ namespace {
 
 constexpr auto kQuietStart = std::chrono::seconds(1);
 constexpr int kWipeWaitMilliseconds = 100;
-constexpr std::uint64_t kMebibyte = 1024 * 1024;
 
-template <typename... Values> std::string formatted(const char* format, Values... values)
+// Whole bytes, or tenths of the larger units, rounded down.
+std::string number(std::uint64_t bytes, const ByteUnit& unit)
 {
-    std::array<char, 128> text{};
-    const int length = std::snprintf(text.data(), text.size(), format, values...);
-    return {text.data(), static_cast<std::size_t>(std::clamp(length, 0, int(text.size()) - 1))};
-}
-
-// An amount in MiB with one decimal, rounded down, so that nothing reads as done before it is.
-std::string mebibytes(std::uint64_t bytes)
-{
-    const std::uint64_t whole = bytes / kMebibyte;
-    const std::uint64_t tenth = bytes % kMebibyte * 10 / kMebibyte;
-    return std::to_string(whole) + "." + std::to_string(tenth);
+    if (unit.bytes == 1) {
+        return std::to_string(bytes);
+    }
+    const std::uint64_t tenths = tenthsOf(bytes, unit);
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
 } // namespace
 
 std::string progressText(std::uint64_t bytesDone, std::uint64_t bytesExpected, double seconds)
 {
-    const double rate = seconds > 0 ? static_cast<double>(bytesDone) / kMebibyte / seconds : 0.0;
-    const std::string speed = formatted("  %.1f MiB/s", rate);
+    const double perSecond = seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0.0;
+    const ByteUnit& rateUnit = unitFor(static_cast<std::uint64_t>(perSecond));
+    std::array<char, 64> rate{};
+    std::snprintf(rate.data(), rate.size(), "  %.1f %s/s",
+                  perSecond / static_cast<double>(rateUnit.bytes), rateUnit.symbol);
     if (bytesExpected == 0) {
-        return mebibytes(bytesDone) + " MiB" + speed;
+        const ByteUnit& unit = unitFor(bytesDone);
+        return number(bytesDone, unit) + " " + unit.symbol + rate.data();
     }
-    constexpr std::uint64_t kPercent = 100;
-    const std::uint64_t percent =
-        bytesDone >= bytesExpected ? kPercent
-        : bytesExpected <= UINT64_MAX / kPercent
-            ? bytesDone * kPercent / bytesExpected
-            : std::min(kPercent - 1, bytesDone / (bytesExpected / kPercent));
-    return formatted("%3u %%  ", static_cast<unsigned>(percent)) + mebibytes(bytesDone) + " of " +
-           mebibytes(bytesExpected) + " MiB" + speed;
+    // Never 100 %: the last text is still being written then, and the line goes at the end.
+    constexpr std::uint64_t kMostPercent = 99;
+    const std::uint64_t done = std::min(bytesDone, bytesExpected);
+    const std::uint64_t percent = bytesExpected <= UINT64_MAX / 100 ? done * 100 / bytesExpected
+                                                                    : done / (bytesExpected / 100);
+    std::array<char, 16> percentText{};
+    std::snprintf(percentText.data(), percentText.size(), "%3u %%  ",
+                  static_cast<unsigned>(std::min(kMostPercent, percent)));
+    const ByteUnit& unit = unitFor(bytesExpected);
+    return percentText.data() + number(bytesDone, unit) + " of " + number(bytesExpected, unit) +
+           " " + unit.symbol + rate.data();
 }
 
 ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}

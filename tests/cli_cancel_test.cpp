@@ -75,7 +75,7 @@ TEST(CliCancel, SignalsAtTheEndOfARun)
         {"SIGTERM during the final sync", "fdatasync:signal=TERM", 128 + SIGTERM, 0},
         {"SIGINT during the final sync", "fdatasync:signal=INT", 128 + SIGINT, 0},
         {"SIGHUP during the final sync", "fdatasync:signal=HUP", 128 + SIGHUP, 0},
-        {"SIGKILL at the rename", "renameat:signal=KILL", 128 + SIGKILL, 1},
+        {"SIGKILL at the rename", "renameat,renameat2:signal=KILL", 128 + SIGKILL, 1},
     };
     const std::string sourceBytes(1 << 16, 'M');
     for (const auto& end : cases) {
@@ -146,7 +146,7 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
             // Ends once every descriptor of the other side is closed.
             for (ssize_t count; (count = ::read(terminal, buffer, sizeof buffer)) > 0;) {
                 shown.append(buffer, static_cast<std::size_t>(count));
-                progressShown = progressShown || shown.find("MiB/s") != std::string::npos;
+                progressShown = progressShown || shown.find("B/s") != std::string::npos;
             }
         });
         const std::string target = run.listing == Listing::ToStandardOutput ? "-"
@@ -177,7 +177,7 @@ TEST(CliCancel, ShowsProgressOnlyOnATerminal)
         ::close(terminal);
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
-        EXPECT_EQ(shown.find("MiB/s") != std::string::npos, run.expectProgress);
+        EXPECT_EQ(shown.find("B/s") != std::string::npos, run.expectProgress);
         if (run.expectProgress) {
             EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line was not wiped";
         }

@@ -6,22 +6,24 @@
 namespace octavel::cli {
 namespace {
 
-constexpr std::uint64_t kMebibyte = 1024 * 1024;
+constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
 
-TEST(ProgressText, RoundsDownUntilTheEnd)
+// Amounts in the unit the length calls for, rounded down; never "100 %", since the line is
+// wiped once the run is done.
+TEST(ProgressText, RoundsDownAndNeverReadsDone)
 {
     const struct {
         std::uint64_t done, expected;
         const char* text;
     } cases[] = {
-        {0, 256 * kMebibyte, "  0 %  0.0 of 256.0 MiB  0.0 MiB/s"},
+        {0, 256 * kMebibyte, "  0 %  0.0 of 256.0 MiB  0.0 B/s"},
         {256 * kMebibyte - 1, 256 * kMebibyte, " 99 %  255.9 of 256.0 MiB  128.0 MiB/s"},
-        {999, 1000, " 99 %  0.0 of 0.0 MiB  0.0 MiB/s"},
-        {256 * kMebibyte, 256 * kMebibyte, "100 %  256.0 of 256.0 MiB  128.0 MiB/s"},
-        {3 * kMebibyte, kMebibyte, "100 %  3.0 of 1.0 MiB  1.5 MiB/s"}, // a source that grew
-        {kMebibyte - 1, 0, "0.9 MiB  0.5 MiB/s"},                       // a pipe
+        {256 * kMebibyte, 256 * kMebibyte, " 99 %  256.0 of 256.0 MiB  128.0 MiB/s"},
+        {999, 1000, " 99 %  999 of 1000 B  499.5 B/s"},
+        {3 * kMebibyte, kMebibyte, " 99 %  3.0 of 1.0 MiB  1.5 MiB/s"}, // a source that grew
+        {kMebibyte - 1, 0, "1023.9 KiB  512.0 KiB/s"},                  // a pipe
         {(std::uint64_t{1} << 60) - 1, std::uint64_t{1} << 60,
-         " 99 %  1099511627775.9 of 1099511627776.0 MiB  549755813888.0 MiB/s"},
+         " 99 %  1073741823.9 of 1073741824.0 GiB  536870912.0 GiB/s"},
     };
     for (const auto& progress : cases) {
         EXPECT_EQ(progressText(progress.done, progress.expected, 2.0), progress.text)

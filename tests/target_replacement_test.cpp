@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -358,7 +359,7 @@ TEST(TargetReplacement, SyncsOnlyWhenTheOldTargetHoldsData)
 // holds, and nothing else.
 TEST(TargetReplacement, RemovesOnlyTheHiddenFilesThatNoLiveRunHolds)
 {
-    enum class Kind { File, HeldFile, Link, Folder };
+    enum class Kind { File, HeldFile, Link, Folder, Fifo, Source };
     const struct {
         const char* name;
         Kind kind;
@@ -369,6 +370,8 @@ TEST(TargetReplacement, RemovesOnlyTheHiddenFilesThatNoLiveRunHolds)
         {".target.txt.octavel-held1234", Kind::HeldFile, false},
         {".target.txt.octavel-link1234", Kind::Link, false},
         {".target.txt.octavel-fold1234", Kind::Folder, false},
+        {".target.txt.octavel-fifo1234", Kind::Fifo, false},   // never opened: it would block
+        {".target.txt.octavel-source12", Kind::Source, false}, // the run's own source
         {".target.txt.octavel-ABCD1234", Kind::File, false},
         {".target.txt.octavel-abcd123", Kind::File, false},
         {".target.txt.octavel-abcd12345", Kind::File, false},
@@ -376,19 +379,25 @@ TEST(TargetReplacement, RemovesOnlyTheHiddenFilesThatNoLiveRunHolds)
         {"target.txt.octavel-abcd1234", Kind::File, false},
     };
     const TemporaryDirectory directory;
-    const std::string source = directory.file("source.bin");
     const std::string target = directory.file("target.txt");
-    writeFile(source, "MZ");
+    std::string source;
     writeFile(target, "old");
     writeFile(directory.file("precious"), "precious");
     std::vector<int> held;
-    std::vector<std::string> expected{"precious", "source.bin", "target.txt"};
+    std::vector<std::string> expected{"precious", "target.txt"};
     for (const auto& hidden : cases) {
         const std::string path = directory.file(hidden.name);
         switch (hidden.kind) {
         case Kind::File:
         case Kind::HeldFile:
             writeFile(path, "debris");
+            break;
+        case Kind::Source:
+            writeFile(path, "MZ");
+            source = path;
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
             break;
         case Kind::Link:
             fs::create_symlink(directory.file("precious"), path);
@@ -440,6 +449,71 @@ TEST(TargetReplacement, KeepsTheHiddenFileOfALiveRun)
               (std::vector<std::string>{"source.bin", "source.fifo", "target.txt"}));
 }
 
+// The same for a run stopped between giving its new file a hidden name and the rename: the
+// other run leaves the name alone, and the stopped one ends with its own listing.
+TEST(TargetReplacement, KeepsTheHiddenNameOfARunAboutToRename)
+{
+    if (!testing::straceWorks()) {
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+    const TemporaryDirectory directory;
+    const std::string target = directory.file("target.txt");
+    writeFile(directory.file("first.bin"), "MZ");
+    writeFile(directory.file("second.bin"), "ELF");
+    writeFile(target, "old");
+    testing::TracedCli stopped({"-o", "/dev/null", "-e", "inject=linkat:signal=STOP"},
+                               {directory.file("first.bin"), target});
+    const pid_t cli = stopped.tracedPid();
+    ASSERT_GT(cli, 0);
+    const auto hiddenName = [&directory] {
+        const std::vector<std::string> names = directory.names();
+        return names.front().starts_with(".target.txt.octavel-") ? names.front() : "";
+    };
+    std::string hidden;
+    const auto deadline = std::chrono::steady_clock::now() + testing::kChildDeadline;
+    while ((hidden = hiddenName()).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(hidden, "") << "the run never named its file";
+    ASSERT_TRUE(testing::waitUntilStopped(cli));
+    EXPECT_EQ(runConversion(directory.file("second.bin"), target, startupSettings()).result,
+              Result::Done);
+    EXPECT_EQ(hiddenName(), hidden);
+    ::kill(cli, SIGCONT);
+    EXPECT_EQ(stopped.wait(), 0);
+    EXPECT_EQ(readFile(target), kListingOfMZ);
+    EXPECT_EQ(directory.names(),
+              (std::vector<std::string>{"first.bin", "second.bin", "target.txt"}));
+}
+
+// Runs that replace one target at the same time each succeed: another's rename between the
+// first look at the name and the next is no failure, and the last rename wins whole.
+TEST(TargetReplacement, RunsThatReplaceOneTargetAtOnceAllSucceed)
+{
+    constexpr int kRounds = 8;
+    constexpr int kRunsAtOnce = 16;
+    const TemporaryDirectory directory;
+    const std::string source = directory.file("source.bin");
+    const std::string target = directory.file("target.txt");
+    writeFile(source, "MZ");
+    writeFile(target, "old");
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::unique_ptr<TemporaryDirectory>> outputs;
+        std::vector<std::unique_ptr<testing::CliProcess>> runs;
+        for (int i = 0; i < kRunsAtOnce; ++i) {
+            outputs.push_back(std::make_unique<TemporaryDirectory>());
+            runs.push_back(std::make_unique<testing::CliProcess>(
+                std::vector<std::string>{source, target}, *outputs.back()));
+        }
+        for (const auto& run : runs) {
+            const testing::CliResult result = run->wait();
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+        }
+        EXPECT_EQ(readFile(target), kListingOfMZ);
+    }
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+}
+
 // What a descriptor that a run writes into received, read without waiting.
 std::string receivedOn(int fd)
 {
@@ -454,11 +528,11 @@ std::string receivedOn(int fd)
     return received;
 }
 
-// A name of one of the process's own descriptors (/dev/fd/N, /proc/self/fd/N) is written
-// through that descriptor, in place, as it was opened: a pipe, a socket, a file opened for
-// appending or one without a name. Another process's descriptor is a name like any other:
-// a file without a name, or a socket, is a failure then. No file is ever named after the
-// text of such a link.
+// On a command line, a name of one of the process's own descriptors (/dev/fd/N,
+// /proc/self/fd/N) is written through that descriptor, in place, as it was opened: a pipe, a
+// socket, a file opened for appending or one without a name. Another process's descriptor, or
+// any such name in the window, is a name like any other: a file without a name, or a socket,
+// is a failure then. No file is ever named after the text of such a link.
 TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
 {
     const TemporaryDirectory directory;
@@ -486,36 +560,61 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
     };
     const std::string parentFolder = "/proc/" + std::to_string(::getpid()) + "/fd/";
     const std::string listing(kListingOfMZ);
+    // The descriptor the run opens its source under: its own, not one to write.
+    const int nextFree = ::dup(STDIN_FILENO);
+    ::close(nextFree);
+    constexpr DashName kCommandLine = DashName::MeansStandardStream;
+    constexpr DashName kWindow = DashName::IsFileName;
+    const std::string appendedFile = directory.file("appended.txt");
     const struct {
+        DashName names;
         std::string targetName; // as the run, in a child of this process, is given it
         std::string message;
-        int receivedOn; // where to read what the run wrote; -1 for nothing
+        int receivedOn; // where to read what the run wrote; -1 for the appended file's name
         std::string received;
     } cases[] = {
-        {fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone), pipeEnds[0], listing},
-        {fdName("/dev/fd/", sockets[0]), std::string(messages::kDone), sockets[1], listing},
-        {fdName("/dev/fd/", appended), std::string(messages::kDone), appended, "old\n" + listing},
-        {fdName("/dev/fd/", deleted), std::string(messages::kDone), deleted, listing},
-        {"/dev/fd/999",
+        {kCommandLine, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone),
+         pipeEnds[0], listing},
+        {kCommandLine, fdName("/dev/fd/", sockets[0]), std::string(messages::kDone), sockets[1],
+         listing},
+        {kCommandLine, fdName("/dev/fd/", appended), std::string(messages::kDone), -1,
+         "old\n" + listing},
+        {kCommandLine, fdName("/dev/fd/", deleted), std::string(messages::kDone), deleted, listing},
+        {kCommandLine, "/dev/fd/999",
          messages::targetNotCreated("/dev/fd/999",
                                     std::make_error_code(std::errc::bad_file_descriptor)),
-         -1, ""},
-        {fdName(parentFolder, deleted),
-         messages::targetNotCreated(fdName(parentFolder, deleted), TargetError::WithoutName), -1,
-         ""},
-        {socketPath, messages::targetNotCreated(socketPath, TargetError::Socket), -1, ""},
+         pipeEnds[0], ""},
+        {kCommandLine, fdName(parentFolder, deleted),
+         messages::targetNotCreated(fdName(parentFolder, deleted), TargetError::WithoutName),
+         pipeEnds[0], ""},
+        {kCommandLine, socketPath, messages::targetNotCreated(socketPath, TargetError::Socket),
+         pipeEnds[0], ""},
+        {kCommandLine, fdName("/dev/fd/", nextFree),
+         messages::targetNotCreated(fdName("/dev/fd/", nextFree),
+                                    std::make_error_code(std::errc::bad_file_descriptor)),
+         pipeEnds[0], ""},
+        // The window's names are names: a pipe is written as any pipe, a file is replaced.
+        {kWindow, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone), pipeEnds[0],
+         listing},
+        {kWindow, fdName("/dev/fd/", sockets[0]),
+         messages::targetNotCreated(fdName("/dev/fd/", sockets[0]), TargetError::Socket),
+         sockets[1], ""},
+        {kWindow, fdName("/dev/fd/", deleted),
+         messages::targetNotCreated(fdName("/dev/fd/", deleted), TargetError::WithoutName),
+         pipeEnds[0], ""},
+        {kWindow, fdName("/dev/fd/", appended), std::string(messages::kDone), -1, listing},
     };
     for (const auto& run : cases) {
-        SCOPED_TRACE(run.targetName);
+        SCOPED_TRACE(run.targetName + (run.names == kWindow ? ", in the window" : ""));
         // In a child, which has the same descriptors, so that a run that waits for ever fails.
         const int status = testing::inChild([&] {
-            return exitCodeOf(runConversion(source, run.targetName, startupSettings()).message ==
-                              run.message);
+            const RunOutcome outcome =
+                runConversion(source, run.targetName, startupSettings(), run.names);
+            return exitCodeOf(outcome.message == run.message);
         });
         EXPECT_EQ(status, 0) << "not " << run.message;
-        if (run.receivedOn >= 0) {
-            EXPECT_EQ(receivedOn(run.receivedOn), run.received);
-        }
+        EXPECT_EQ(run.receivedOn >= 0 ? receivedOn(run.receivedOn) : readFile(appendedFile),
+                  run.received);
     }
     EXPECT_EQ(messages::targetNotCreated("/dev/fd/5", TargetError::WithoutName),
               "Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: Datei hat keinen Namen");
@@ -541,7 +640,16 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
     const std::string log = directory.file("log");
     const std::string linkToStandardOutput = directory.file("out");
     fs::create_symlink("/dev/stdout", linkToStandardOutput);
+    // A link whose text climbs from the folder to the root and down to /proc/self/fd/1.
+    std::string climb;
+    for (const auto& part : directory.path().relative_path()) {
+        static_cast<void>(part);
+        climb += "../";
+    }
+    const std::string relativeLink = directory.file("rel");
+    fs::create_symlink(climb + "proc/self/fd/1", relativeLink);
     const std::string listing(kListingOfMZ);
+    const std::string badDescriptor = " kann nicht angelegt werden: Bad file descriptor\n";
 
     const struct {
         const char* what;
@@ -558,6 +666,15 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
         {"a log opened by >>, through a link", linkToStandardOutput, -1, -1, 0, "old\n" + listing,
          ""},
         {"a log opened by >>, as /dev/fd/1", "/dev/fd/1", -1, -1, 0, "old\n" + listing, ""},
+        {"a log opened by >>, as /dev/fd//1", "/dev/fd//1", -1, -1, 0, "old\n" + listing, ""},
+        {"a log opened by >>, as /proc/self/../self/fd/1", "/proc/self/../self/fd/1", -1, -1, 0,
+         "old\n" + listing, ""},
+        {"a log opened by >>, through a relative link", relativeLink, -1, -1, 0, "old\n" + listing,
+         ""},
+        {"a pipe's read end", "/dev/stdout", pipeEnds[0], -1, 1, "old\n",
+         "octavel-cli: Ziel Datei \"/dev/stdout\"" + badDescriptor},
+        {"a pipe's read end, as -", "-", pipeEnds[0], -1, 1, "old\n",
+         "octavel-cli: Ziel Datei \"-\"" + badDescriptor},
         {"a descriptor that is not open", "/dev/fd/999", -1, -1, 1, "old\n",
          "octavel-cli: Ziel Datei \"/dev/fd/999\" kann nicht angelegt werden: Bad file "
          "descriptor\n"},
@@ -573,7 +690,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
         EXPECT_EQ(result.exitCode, run.exitCode);
         EXPECT_EQ(run.receivedOn >= 0 ? receivedOn(run.receivedOn) : readFile(log), run.received);
         EXPECT_EQ(result.err, run.err);
-        EXPECT_EQ(directory.names(), (std::vector<std::string>{"log", "out", "source.bin"}));
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"log", "out", "rel", "source.bin"}));
     }
     for (const int fd : {pipeEnds[0], pipeEnds[1], sockets[0], sockets[1]}) {
         ::close(fd);

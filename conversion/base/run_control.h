@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 
 namespace octavel {
 
@@ -25,6 +26,13 @@ private:
 [[nodiscard]] inline bool isCancelRequested(const CancelFlag* cancel) noexcept
 {
     return cancel != nullptr && cancel->isRequested();
+}
+
+// The reason a step gives up once the run is asked to stop.
+[[nodiscard]] inline std::error_code cancelError(const CancelFlag* cancel)
+{
+    return isCancelRequested(cancel) ? std::make_error_code(std::errc::operation_canceled)
+                                     : std::error_code();
 }
 
 // How far a run is: the source bytes listed so far and the source's measured length, 0 when

@@ -28,18 +28,12 @@ namespace {
 
 constexpr int kCancelCheckMilliseconds = 100;
 
-std::error_code cancelled(const CancelFlag* cancel)
-{
-    return isCancelRequested(cancel) ? std::make_error_code(std::errc::operation_canceled)
-                                     : std::error_code();
-}
-
 // Waits until `fd` is ready for `events` or the flag is set; a regular file is always ready.
 // A pipe opened before its writer came is not ready until the writer has come.
 std::error_code waitReady(int fd, short events, const CancelFlag* cancel)
 {
     for (;;) {
-        if (const std::error_code error = cancelled(cancel)) {
+        if (const std::error_code error = cancelError(cancel)) {
             return error;
         }
         pollfd watched{fd, events, 0};
@@ -115,7 +109,7 @@ ReadResult DescriptorSource::read(std::span<std::uint8_t> buffer)
     for (;;) {
         // A file never makes a read wait, but a long skip through it must still see a cancel.
         const std::error_code error =
-            isStored_ ? cancelled(cancel_) : waitReady(fd_, POLLIN, cancel_);
+            isStored_ ? cancelError(cancel_) : waitReady(fd_, POLLIN, cancel_);
         if (error) {
             return {0, error};
         }
@@ -156,7 +150,7 @@ std::error_code DescriptorSink::write(std::span<const char> bytes)
     while (!bytes.empty()) {
         // A blocking write that a signal interrupted, or that wrote part, looks again: the
         // signal may be the cancel.
-        if (const std::error_code error = cancelled(cancel_)) {
+        if (const std::error_code error = cancelError(cancel_)) {
             return error;
         }
         const ssize_t count = isSocket_ ? ::send(fd_, bytes.data(), bytes.size(), MSG_DONTWAIT)

@@ -46,28 +46,34 @@ bool isHiddenNameOf(std::string_view entry, std::string_view prefix)
     return entry.find_first_not_of(kAlphabet) == std::string_view::npos;
 }
 
-// Opened for the lock alone, which needs no access to the bytes: read access where the owner
-// gave it, write access otherwise.
+// Opened for the lock alone, which touches no byte: for writing where the file allows it, as
+// NFS grants an exclusive lock only then, for reading otherwise.
 FileDescriptor openForLock(int folder, const char* name)
 {
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::openat(folder, name, O_RDONLY | kFlags);
+    int fd = ::openat(folder, name, O_WRONLY | kFlags);
     if (fd < 0 && errno == EACCES) {
-        fd = ::openat(folder, name, O_WRONLY | kFlags);
+        fd = ::openat(folder, name, O_RDONLY | kFlags);
     }
     return {fd, FileDescriptor::Ownership::Owned};
 }
 
-void removeIfAbandoned(int folder, const char* name)
+void removeIfAbandoned(int folder, const char* name, const std::optional<FileIdentity>& spared)
 {
+    // Looked at before it is opened: opening a FIFO or a device has effects of its own.
+    struct stat named {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        (spared && spared->device == named.st_dev && spared->inode == named.st_ino)) {
+        return;
+    }
     const FileDescriptor file = openForLock(folder, name);
     struct stat locked {};
     if (!file.isOpen() || ::fstat(file.get(), &locked) != 0 || !S_ISREG(locked.st_mode) ||
+        (spared && spared->device == locked.st_dev && spared->inode == locked.st_ino) ||
         ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
         return;
     }
     // Only the file the lock was taken on: the name may have been given to another meanwhile.
-    struct stat named {};
     if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == locked.st_dev && named.st_ino == locked.st_ino) {
         ::unlinkat(folder, name, 0);
@@ -96,6 +102,7 @@ std::error_code tryHiddenNames(const std::string& baseName, std::string& name,
 
 bool lockAsOwner(int fd)
 {
+    // Where the file system keeps no locks, nobody else gets one either.
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
@@ -126,7 +133,8 @@ Opened<FileDescriptor> createHiddenFile(int folder, const std::string& baseName,
     return {std::move(file), {}};
 }
 
-void removeAbandonedHiddenFiles(int folder, const std::string& baseName)
+void removeAbandonedHiddenFiles(int folder, const std::string& baseName,
+                                const std::optional<FileIdentity>& spared)
 {
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listed < 0) {
@@ -139,8 +147,10 @@ void removeAbandonedHiddenFiles(int folder, const std::string& baseName)
     }
     const std::string prefix = hiddenPrefix(baseName);
     while (const dirent* entry = ::readdir(entries)) {
-        if (isHiddenNameOf(entry->d_name, prefix)) {
-            removeIfAbandoned(folder, entry->d_name);
+        // Only files: a FIFO or device named so is never opened.
+        const bool mayBeAFile = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+        if (mayBeAFile && isHiddenNameOf(entry->d_name, prefix)) {
+            removeIfAbandoned(folder, entry->d_name, spared);
         }
     }
     ::closedir(entries);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "conversion/os/file_descriptor.h"
+#include "conversion/os/same_file.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -23,11 +25,15 @@ Opened<FileDescriptor> createHiddenFile(int folder, const std::string& baseName,
                                         std::string& name);
 
 // Takes the owner's lock on the new file `fd`, before it gets a hidden name. False where
-// another process holds it; a file system without locks leaves the file unlocked, and then
-// nobody can take the lock and remove it.
+// another process holds it. A file system without locks leaves the file unlocked, and then
+// nobody can take the lock and remove it; one that refuses a lock only for a moment (NFS's
+// ENOLCK) could let another run remove a live run's file, which then fails at its rename and
+// leaves the old target as it was.
 [[nodiscard]] bool lockAsOwner(int fd);
 
-// Removes the hidden files beside `baseName` in `folder` that no live run holds.
-void removeAbandonedHiddenFiles(int folder, const std::string& baseName);
+// Removes the hidden files beside `baseName` in `folder` that no live run holds, but never
+// the file `spared` (the run's own source, which may have such a name).
+void removeAbandonedHiddenFiles(int folder, const std::string& baseName,
+                                const std::optional<FileIdentity>& spared);
 
 } // namespace octavel

@@ -7,8 +7,9 @@ namespace octavel {
 // The name that command-line users give for standard input or output.
 inline constexpr std::string_view kStandardStreamName = "-";
 
-// Whether the name "-" is a file of that name or the process's standard input and output,
-// as command-line users expect.
+// Whether names are plain file names, or mean what a command line means by them: "-" is
+// standard input or output, and /dev/stdout, /dev/fd/N and their kin the process's own
+// descriptors, written as the shell opened them.
 enum class DashName { IsFileName, MeansStandardStream };
 
 [[nodiscard]] inline bool namesStandardStream(std::string_view name, DashName dashName)

@@ -1,7 +1,10 @@
 #include "conversion/os/target_file.h"
 
+#include "conversion/os/descriptor_names.h"
 #include "conversion/os/file_attributes.h"
 #include "conversion/os/hidden_temporary.h"
+#include "conversion/os/symbolic_links.h"
+#include "conversion/os/terminal_devices.h"
 
 #include <array>
 #include <cerrno>
@@ -10,7 +13,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -18,111 +20,10 @@ namespace octavel {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;
 constexpr auto kReaderWait = std::chrono::milliseconds(50);
-// The device /dev/ptmx and /dev/pts/ptmx are: each opening makes a new pseudo-terminal.
-constexpr unsigned kPseudoTerminalMajor = 5;
-constexpr unsigned kPseudoTerminalMultiplexorMinor = 2;
 // A new target: the umask decides, as for any file the user creates.
 constexpr mode_t kNewFileMode = 0666;
-
-std::string directoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Where the symbolic link `path` leads: false where it is no link, with `error` set where it
-// cannot be read.
-bool nextHop(std::string& path, std::error_code& error)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return false;
-    }
-    std::array<char, 4096> link{};
-    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) {
-        error = lastSystemError();
-        return false;
-    }
-    if (static_cast<std::size_t>(length) == link.size()) {
-        error = std::make_error_code(std::errc::filename_too_long);
-        return false;
-    }
-    const std::string linkText(link.data(), static_cast<std::size_t>(length));
-    path = linkText.starts_with('/') ? linkText : directoryOf(path).append("/").append(linkText);
-    return true;
-}
-
-// Follows symbolic links to the name of the file they lead to, even when that file does not
-// exist yet, so that the link itself is never replaced.
-std::error_code followLinks(std::string& path)
-{
-    std::error_code error;
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        if (!nextHop(path, error)) {
-            return error;
-        }
-    }
-    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
-
-std::optional<int> descriptorNumberIn(std::string_view path)
-{
-    static constexpr std::pair<std::string_view, int> kStandardStreams[] = {
-        {"/dev/stdin", STDIN_FILENO},
-        {"/dev/stdout", STDOUT_FILENO},
-        {"/dev/stderr", STDERR_FILENO}};
-    for (const auto& [name, fd] : kStandardStreams) {
-        if (path == name) {
-            return fd;
-        }
-    }
-    const std::string ownFolder = "/proc/" + std::to_string(::getpid()) + "/fd/";
-    for (const std::string_view folder :
-         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
-          std::string_view("/proc/thread-self/fd/"), std::string_view(ownFolder)}) {
-        if (!path.starts_with(folder)) {
-            continue;
-        }
-        const std::string_view digits = path.substr(folder.size());
-        int fd = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
-        // As the system spells them: no sign, no leading zero.
-        if (error == std::errc() && end == digits.data() + digits.size() && fd >= 0 &&
-            (digits.size() == 1 || digits.front() != '0')) {
-            return fd;
-        }
-    }
-    return std::nullopt;
-}
-
-// The descriptor of this process that a name leads to, such as /dev/stdout, /dev/fd/N or a
-// link to one: the shell opened it for us, with `>` or `>>`, and meant it to be written.
-std::optional<int> ownDescriptorNamedBy(const std::string& name)
-{
-    std::string path = name;
-    std::error_code error;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        if (const std::optional<int> fd = descriptorNumberIn(path)) {
-            return fd;
-        }
-        if (!nextHop(path, error)) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
+constexpr int kReplacedMeanwhileAttempts = 10;
 
 bool fileSystemHasNoUnnamedFiles(int error)
 {
@@ -144,8 +45,8 @@ Opened<FileDescriptor> openInPlace(const std::string& name, mode_t type, const C
         if (errno != ENXIO || !S_ISFIFO(type)) {
             return {{}, lastSystemError()};
         }
-        if (isCancelRequested(cancel)) {
-            return {{}, std::make_error_code(std::errc::operation_canceled)};
+        if (const std::error_code error = cancelError(cancel)) {
+            return {{}, error};
         }
         std::this_thread::sleep_for(kReaderWait);
     }
@@ -197,40 +98,52 @@ TargetFile::~TargetFile()
     }
 }
 
-// The steps, in an order that matters: a name for one of the process's own descriptors is
-// that descriptor; what cannot be replaced is written in place; the rest is replaced under
-// the name of the file itself, in the folder it was found in, once checked that the rename
-// at the end will be allowed.
-Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel)
+// The steps, in an order that matters: what cannot be replaced is written in place; the rest
+// is replaced under the name of the file itself, in the folder it was found in, once checked
+// that the rename at the end will be allowed.
+Opened<TargetFile> TargetFile::open(const std::string& name, const CancelFlag* cancel,
+                                    const std::optional<FileIdentity>& spared)
 {
-    if (const std::optional<int> fd = ownDescriptorNamedBy(name)) {
-        if (::fcntl(*fd, F_GETFD) < 0) {
+    for (int attempt = 1;; ++attempt) {
+        // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd
+        // included, whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
+        struct stat status {};
+        const bool exists = ::stat(name.c_str(), &status) == 0;
+        if (!exists && errno != ENOENT) {
             return {{}, lastSystemError()};
         }
-        return {throughDescriptor(*fd), {}};
+        if (exists && !S_ISREG(status.st_mode)) {
+            return inPlace(name, status.st_mode, cancel);
+        }
+        Opened<Location> location = locate(name);
+        if (!location.file) {
+            return {{}, location.error};
+        }
+        location.file->spared = spared;
+        if (!exists) {
+            return replacing(std::move(*location.file), nullptr);
+        }
+        struct stat named {};
+        const std::error_code error = checkReplaceable(*location.file, status, named);
+        // Another run may have just put its own listing under the name: the new file counts.
+        if (error == TargetError::WithoutName && attempt < kReplacedMeanwhileAttempts &&
+            replacedMeanwhile(*location.file, status)) {
+            continue;
+        }
+        if (error) {
+            return {{}, error};
+        }
+        return replacing(std::move(*location.file), &named);
     }
-    // stat() follows links as opening does, the links of /dev/fd and /proc/self/fd included,
-    // whose texts ("pipe:[N]", "... (deleted)") are no names to create files by.
-    struct stat status {};
-    const bool exists = ::stat(name.c_str(), &status) == 0;
-    if (!exists && errno != ENOENT) {
-        return {{}, lastSystemError()};
-    }
-    if (exists && !S_ISREG(status.st_mode)) {
-        return inPlace(name, status.st_mode, cancel);
-    }
-    Opened<Location> location = locate(name);
-    if (!location.file) {
-        return {{}, location.error};
-    }
-    if (!exists) {
-        return replacing(std::move(*location.file), nullptr);
-    }
+}
+
+bool TargetFile::replacedMeanwhile(const Location& location, const struct stat& target)
+{
     struct stat named {};
-    if (const std::error_code error = checkReplaceable(*location.file, status, named)) {
-        return {{}, error};
-    }
-    return replacing(std::move(*location.file), &named);
+    return ::fstatat(location.folder.get(), location.baseName.c_str(), &named,
+                     AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(named.st_mode) &&
+           (named.st_dev != target.st_dev || named.st_ino != target.st_ino);
 }
 
 Opened<TargetFile> TargetFile::inPlace(const std::string& name, mode_t type,
@@ -260,7 +173,7 @@ Opened<TargetFile::Location> TargetFile::locate(const std::string& name)
     if (!folder.isOpen()) {
         return {{}, lastSystemError()};
     }
-    return {Location{std::move(folder), baseNameOf(path)}, {}};
+    return {Location{std::move(folder), baseNameOf(path), std::nullopt}, {}};
 }
 
 std::error_code TargetFile::checkReplaceable(const Location& location, const struct stat& target,
@@ -300,7 +213,7 @@ Opened<TargetFile> TargetFile::replacing(Location location, const struct stat* e
 {
     const int folder = location.folder.get();
     // What an earlier run that died left here would take room this listing may need.
-    removeAbandonedHiddenFiles(folder, location.baseName);
+    removeAbandonedHiddenFiles(folder, location.baseName, location.spared);
     // Never wider than the final mode, even for a moment; the umask may narrow it until the
     // mode is set below.
     const mode_t mode = existing ? carriedPermissions(*existing) : kNewFileMode;
@@ -338,7 +251,7 @@ Opened<TargetFile> TargetFile::replacing(Location location, const struct stat* e
     target.replacesData_ = existing != nullptr && existing->st_size > 0;
     if (existing) {
         const std::string existingPath =
-            "/proc/self/fd/" + std::to_string(target.folder_.get()) + "/" + target.baseName_;
+            descriptorPath(target.folder_.get()) + "/" + target.baseName_;
         if (const std::error_code error =
                 takeOverAttributes(target.fd_.get(), *existing, existingPath)) {
             return {{}, error};
@@ -357,10 +270,9 @@ TargetFile TargetFile::throughDescriptor(int fd)
     // Not the master side of a pseudo-terminal, whose every opening makes a new terminal.
     struct stat status {};
     if (::fstat(fd, &status) == 0 &&
-        (S_ISFIFO(status.st_mode) ||
-         (S_ISCHR(status.st_mode) && ::isatty(fd) &&
-          status.st_rdev != makedev(kPseudoTerminalMajor, kPseudoTerminalMultiplexorMinor)))) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        (S_ISFIFO(status.st_mode) || (S_ISCHR(status.st_mode) && ::isatty(fd) &&
+                                      status.st_rdev != pseudoTerminalMultiplexorDevice()))) {
+        const std::string self = descriptorPath(fd);
         FileDescriptor own(::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
                            FileDescriptor::Ownership::Owned);
         if (own.isOpen()) {
@@ -372,7 +284,7 @@ TargetFile TargetFile::throughDescriptor(int fd)
 
 bool TargetFile::linkTo(const std::string& name) const
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+    const std::string self = descriptorPath(fd_.get());
     if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
@@ -389,16 +301,13 @@ std::error_code TargetFile::giveTemporaryName()
 
 std::error_code TargetFile::commit(const CancelFlag* cancel)
 {
-    const auto cancelled = [cancel] {
-        return isCancelRequested(cancel) ? std::make_error_code(std::errc::operation_canceled)
-                                         : std::error_code();
-    };
-    // Until the listing takes the name, a cancel wins.
-    if (const std::error_code error = cancelled()) {
-        return error;
-    }
-    if (baseName_.empty()) {
+    // What went in place is all there already: a cancel now comes too late to matter.
+    if (writesInPlace()) {
         return fd_.close();
+    }
+    // Until the listing takes the name, a cancel wins.
+    if (const std::error_code error = cancelError(cancel)) {
+        return error;
     }
     struct stat existing {};
     const auto findOld = [this, &existing] {
@@ -423,26 +332,24 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
     if (replaces && existing.st_size > 0 && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
     }
+    // The sync may have taken seconds.
+    if (const std::error_code error = cancelError(cancel)) {
+        return error;
+    }
     // A file without a name gets a hidden one first, as linkat cannot replace a file and rename
-    // can. A named temporary file is closed first, for the last errors of its writes; its
-    // lock stays until the end.
+    // can. Then it is closed, for the last errors of its writes; the owner's lock stays.
     if (hasNoName) {
         if (const std::error_code error = giveTemporaryName()) {
             return error;
         }
-    } else if (const std::error_code error = fd_.close()) {
-        return error;
     }
-    // The sync may have taken seconds.
-    if (const std::error_code error = cancelled()) {
+    if (const std::error_code error = fd_.close()) {
         return error;
     }
     if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {
         return lastSystemError();
     }
     temporaryName_.clear();
-    // On the disk already: closing has nothing left to report.
-    fd_.close();
     return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "conversion/os/file_descriptor.h"
+#include "conversion/os/same_file.h"
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -21,8 +23,10 @@ namespace octavel {
 // `>>`.
 class TargetFile {
 public:
-    // A FIFO without a reader is waited for, until `cancel` is set.
-    static Opened<TargetFile> open(const std::string& name, const CancelFlag* cancel = nullptr);
+    // A FIFO without a reader is waited for, until `cancel` is set. `spared` is a file that no
+    // clearing up beside the target may remove: the run's own source.
+    static Opened<TargetFile> open(const std::string& name, const CancelFlag* cancel = nullptr,
+                                   const std::optional<FileIdentity>& spared = std::nullopt);
     // Written in place, with a description of its own where one can be had.
     static TargetFile throughDescriptor(int fd);
 
@@ -51,6 +55,7 @@ private:
     struct Location {
         FileDescriptor folder;
         std::string baseName;
+        std::optional<FileIdentity> spared;
     };
 
     TargetFile(FileDescriptor fd, FileDescriptor folder, std::string baseName,
@@ -59,6 +64,8 @@ private:
     static Opened<TargetFile> inPlace(const std::string& name, mode_t type,
                                       const CancelFlag* cancel);
     static Opened<Location> locate(const std::string& name);
+    [[nodiscard]] static bool replacedMeanwhile(const Location& location,
+                                                const struct stat& target);
     // Whether the rename at the end will be allowed; `named` is then the file under the name.
     static std::error_code checkReplaceable(const Location& location, const struct stat& target,
                                             struct stat& named);

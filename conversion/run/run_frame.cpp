@@ -1,12 +1,15 @@
 #include "conversion/run/run_frame.h"
 
 #include "conversion/base/messages.h"
+#include "conversion/os/descriptor_names.h"
 #include "conversion/os/same_file.h"
 #include "conversion/os/source_change.h"
 #include "conversion/os/source_file.h"
 #include "conversion/os/target_file.h"
 #include "conversion/run/resource_shortage.h"
 
+#include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace octavel {
@@ -33,6 +36,43 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
     }
     return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
                                 identity(targetName, dashName, STDOUT_FILENO));
+}
+
+// A descriptor the listing may go through: one the caller handed down open for writing. One
+// the process opened itself, such as the source's, marks itself by closing on exec.
+std::error_code checkHandedDownForWriting(int fd)
+{
+    const int descriptorFlags = ::fcntl(fd, F_GETFD);
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    if (descriptorFlags < 0 || statusFlags < 0) {
+        return lastSystemError();
+    }
+    const int access = statusFlags & O_ACCMODE;
+    if ((descriptorFlags & FD_CLOEXEC) != 0 || (statusFlags & O_PATH) != 0 ||
+        (access != O_WRONLY && access != O_RDWR)) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    return {};
+}
+
+// On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
+// descriptors, which the shell opened as the user asked: `>>` appends.
+Opened<TargetFile> openTarget(const std::string& name, DashName dashName, const CancelFlag* cancel,
+                              const std::optional<FileIdentity>& source)
+{
+    std::optional<int> fd;
+    if (namesStandardStream(name, dashName)) {
+        fd = STDOUT_FILENO;
+    } else if (dashName == DashName::MeansStandardStream) {
+        fd = ownDescriptorNamedBy(name);
+    }
+    if (!fd) {
+        return TargetFile::open(name, cancel, source);
+    }
+    if (const std::error_code error = checkHandedDownForWriting(*fd)) {
+        return {{}, error};
+    }
+    return {TargetFile::throughDescriptor(*fd), {}};
 }
 
 RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)
@@ -63,9 +103,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     // From the moment it is open: a change before the first read counts too.
     const SourceChangeWatch sourceChange(source.file->get());
     Opened<TargetFile> target =
-        namesStandardStream(targetName, dashName)
-            ? Opened<TargetFile>{TargetFile::throughDescriptor(STDOUT_FILENO), {}}
-            : TargetFile::open(targetName, control.cancel);
+        openTarget(targetName, dashName, control.cancel, identityOfDescriptor(source.file->get()));
     if (!target.file) {
         return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
                    ? outcome(Result::Cancelled, messages::kCancelled)
