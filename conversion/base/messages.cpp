@@ -54,12 +54,13 @@ std::string standardOutputNotWritten(const std::error_code& reason)
     return "Standardausgabe kann nicht geschrieben werden: " + reason.message();
 }
 
-std::string expectedSeparator(std::string_view lineSuffix)
+std::string expectedSeparator(char separator, std::string_view lineSuffix)
 {
-    if (lineSuffix.empty() || lineSuffix == ",") {
-        return std::string(kExpectedSeparator);
+    std::string text = shownCharacter(separator);
+    if (!lineSuffix.empty() && lineSuffix != std::string_view(&separator, 1)) {
+        text += ", " + shownText(lineSuffix);
     }
-    return R"(",", ")" + std::string(lineSuffix) + R"(" oder ein Zeilenende)";
+    return text + " oder ein Zeilenende";
 }
 
 std::string expectedByteCount(std::uint64_t count)

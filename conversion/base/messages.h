@@ -34,9 +34,8 @@ inline constexpr std::string_view kExpectedOctalDigit = "eine Oktal-Ziffer";
 inline constexpr std::string_view kExpectedLeadingOctalDigit = "eine Oktal-Ziffer von 0 bis 3";
 inline constexpr std::string_view kExpectedValue = "einen Wert";
 inline constexpr std::string_view kExpectedListingEnd = "das Ende des Listings";
-inline constexpr std::string_view kExpectedSeparator = "\",\" oder ein Zeilenende";
 // The separator where the line suffix may stand for one too.
-std::string expectedSeparator(std::string_view lineSuffix);
+std::string expectedSeparator(char separator, std::string_view lineSuffix);
 inline constexpr std::string_view kExpectedNul = "den Wert 00, den --nul anhängt";
 inline constexpr std::string_view kFoundListingEnd = "das Ende des Listings";
 inline constexpr std::string_view kOr = " oder ";

@@ -8,8 +8,6 @@ namespace octavel {
 
 namespace {
 
-constexpr char kSeparator = ',';
-
 std::string lineEndText(LineEnd end)
 {
     return end == LineEnd::Lf ? "\n" : "\r\n";

@@ -11,6 +11,9 @@ namespace octavel {
 
 enum class LineEnd { CrLf, Lf };
 
+// The one text of a line that no setting changes.
+inline constexpr char kSeparator = ',';
+
 // The shape of a listing's lines, worked out once from the settings for every piece of code that
 // writes them.
 class LineLayout {

@@ -1,5 +1,6 @@
 #include "conversion/base/hex_digits.h"
 #include "conversion/base/messages.h"
+#include "conversion/format/line_layout.h"
 #include "conversion/read/readers.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ public:
             const char c = *input_.here();
             const bool isSuffix =
                 !suffix_.empty() && startsWith(suffix_) &&
-                (suffix_.front() != ',' || endsALineBeforeAnother(suffix_.size()));
-            if (isSuffix || c == ',') {
+                (suffix_.front() != kSeparator || endsALineBeforeAnother(suffix_.size()));
+            if (isSuffix || c == kSeparator) {
                 if (!afterValue_ || hadSeparator_) {
                     return fail(0, messages::kExpectedValue);
                 }
@@ -248,7 +249,7 @@ private:
     Failure takeValue()
     {
         if (afterValue_ && !separated_) {
-            return fail(0, messages::expectedSeparator(suffix_));
+            return fail(0, messages::expectedSeparator(kSeparator, suffix_));
         }
         if (!valuePrefix_.empty() && lowercase(*input_.here()) == lowercase(valuePrefix_.front()) &&
             startsWithAnyCase(valuePrefix_)) {
@@ -285,7 +286,7 @@ private:
     {
         const std::size_t longest = 1 + kMaxBlanks + valuePrefix_.size() + 2;
         // A suffix that begins with "," is the general way's to tell from a separator.
-        const bool suffixLikeSeparator = suffix_.size() > 1 && suffix_.front() == ',';
+        const bool suffixLikeSeparator = suffix_.size() > 1 && suffix_.front() == kSeparator;
         for (;;) {
             const std::size_t inView = input_.ensure(longest + ByteOutput::kMaxRoom);
             if (inView < longest) {
@@ -300,7 +301,7 @@ private:
             const std::size_t last = inView - longest;
             std::size_t at = 0;
             std::size_t taken = 0;
-            while (at <= last && taken < ByteOutput::kMaxRoom && text[at] == ',' &&
+            while (at <= last && taken < ByteOutput::kMaxRoom && text[at] == kSeparator &&
                    !(suffixLikeSeparator &&
                      std::string_view(text + at, inView - at).starts_with(suffix_))) {
                 std::size_t next = at + 1;

@@ -22,7 +22,7 @@ struct StrictTexts {
     {
         const std::string& valuePrefix = format.settings.valuePrefix;
         firstValue = format.settings.linePrefix + valuePrefix;
-        nextValue = "," + valuePrefix;
+        nextValue = kSeparator + valuePrefix;
         nextLine = layout.lineBreak() + valuePrefix;
         endHead = layout.lineEnd();
         if (format.declaration) {
