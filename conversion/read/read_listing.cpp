@@ -1,5 +1,6 @@
 #include "conversion/read/read_listing.h"
 
+#include "conversion/read/byte_output.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/readers.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/format/listing_format.h"
+#include "conversion/read/byte_output.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/read_listing.h"
 
