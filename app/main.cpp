@@ -1,3 +1,4 @@
+#include "conversion/os/ending_signals.h"
 #include "program_info.h"
 #include "ui/close_on_signals.h"
 #include "ui/main_window.h"
@@ -10,10 +11,9 @@
 
 int main(int argc, char* argv[])
 {
-    // A target that is a pipe whose reader went away, or a write beyond the file size limit,
-    // must fail the run, not end the program.
+    // A target that is a pipe whose reader went away must fail the run, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    octavel::failWritesBeyondFileSizeLimit();
     QApplication application(argc, argv);
     octavel::ui::installQtTranslations(application);
     QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
@@ -25,14 +25,11 @@ int main(int argc, char* argv[])
     }
     QApplication::setWindowIcon(icon);
     octavel::ui::CloseOnSignals closer;
-    octavel::ui::Form1 window;
+    octavel::ui::MainWindow window;
     window.show();
     const int status = QApplication::exec();
-    // Asked to end by a signal, the program ends by it, now that nothing is left behind, so
-    // that whoever sent it sees it.
     if (const int signal = closer.signal(); signal != 0) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+        octavel::endBySignal(signal);
     }
     return status;
 }

@@ -54,6 +54,28 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
     return std::nullopt;
 }
 
+// The choices as a sentence names them: "a, b or c".
+std::string alternatives(const std::vector<std::string>& choices)
+{
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == choices.size() ? " or " : ", ";
+        }
+        text += choices[i];
+    }
+    return text;
+}
+
+std::string bytesPerLineAlternatives()
+{
+    std::vector<std::string> choices;
+    for (const std::uint8_t choice : kBytesPerLineChoices) {
+        choices.push_back(std::to_string(choice));
+    }
+    return alternatives(choices);
+}
+
 Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_view text)
 {
     for (const std::uint8_t choice : kBytesPerLineChoices) {
@@ -63,7 +85,7 @@ Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_vie
             return std::nullopt;
         }
     }
-    return "values per line must be 8, 16 or 32, not " + quoted(text);
+    return "values per line must be " + bytesPerLineAlternatives() + ", not " + quoted(text);
 }
 
 template <std::string ListingSettings::*Text>
@@ -74,12 +96,32 @@ Problem setText(Reading& reading, std::string_view name, std::string_view text)
     return std::nullopt;
 }
 
+struct LineEndName {
+    std::string_view name;
+    LineEnd lineEnd;
+};
+
+constexpr LineEndName kLineEndNames[] = {{"crlf", LineEnd::CrLf}, {"lf", LineEnd::Lf}};
+
+std::string_view nameOf(LineEnd lineEnd)
+{
+    return std::find_if(std::begin(kLineEndNames), std::end(kLineEndNames),
+                        [lineEnd](const LineEndName& n) { return n.lineEnd == lineEnd; })
+        ->name;
+}
+
 Problem setLineEnd(Reading& reading, std::string_view, std::string_view text)
 {
-    if (text != "crlf" && text != "lf") {
-        return "line end must be crlf or lf, not " + quoted(text);
+    const auto* named = std::find_if(std::begin(kLineEndNames), std::end(kLineEndNames),
+                                     [text](const LineEndName& n) { return n.name == text; });
+    if (named == std::end(kLineEndNames)) {
+        std::vector<std::string> names;
+        for (const LineEndName& lineEndName : kLineEndNames) {
+            names.emplace_back(lineEndName.name);
+        }
+        return "line end must be " + alternatives(names) + ", not " + quoted(text);
     }
-    reading.convert.request.format.lineEnd = text == "lf" ? LineEnd::Lf : LineEnd::CrLf;
+    reading.convert.request.format.lineEnd = named->lineEnd;
     return std::nullopt;
 }
 
@@ -163,7 +205,7 @@ Problem nameDeclaration(Reading& reading)
         return std::nullopt;
     }
     const std::string option(*reading.declaringOption);
-    if (sourceName == "-") {
+    if (namesStandardStream(sourceName, reading.convert.request.dashName)) {
         return quoted(option) + " needs a name when " + std::string(which) +
                (reading.reverse ? " is standard output: " : " is standard input: ") + option +
                "=NAME";
@@ -189,6 +231,12 @@ Command commandOf(Reading&& reading)
         reading.convert.quiet};
 }
 
+// A default text as the help shows it.
+std::string shownDefault(const std::string& text)
+{
+    return text.empty() ? "empty" : '"' + text + '"';
+}
+
 } // namespace
 
 Command parseCommandLine(std::span<const std::string_view> arguments)
@@ -200,7 +248,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (optionsEnded || argument == "-" || !argument.starts_with('-')) {
+        if (optionsEnded || argument == kStandardStreamName || !argument.starts_with('-')) {
             names.push_back(argument);
             continue;
         }
@@ -314,7 +362,8 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
 
 std::string helpText()
 {
-    return R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
+    const ListingFormat defaults(startupSettings());
+    std::string text = R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
   or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING TARGET
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte
 as two uppercase hex digits behind a value prefix, comma separated, CR LF line
@@ -324,14 +373,21 @@ output. An existing TARGET is replaced only once the whole listing or all bytes
 have been written.
 
 The listing:
-  --bytes-per-line N   values on each line: 8, 16 or 32 (default 16)
-  --line-prefix TEXT   written at the start of every line (default empty)
-  --value-prefix TEXT  written in front of every value (default "0x")
-  --line-suffix TEXT   written after the last value of every line but the
-                       final one (default ",")
-  --line-end crlf|lf   how lines end (default crlf)
-  --offset N           list from byte N of SOURCE on (default 0)
-  --length N           list at most N bytes
+)";
+    text += "  --bytes-per-line N   values on each line: " + bytesPerLineAlternatives() +
+            " (default " + std::to_string(defaults.settings.bytesPerLine) + ")\n";
+    text += "  --line-prefix TEXT   written at the start of every line (default " +
+            shownDefault(defaults.settings.linePrefix) + ")\n";
+    text += "  --value-prefix TEXT  written in front of every value (default " +
+            shownDefault(defaults.settings.valuePrefix) + ")\n";
+    text += "  --line-suffix TEXT   written after the last value of every line but the\n"
+            "                       final one (default " +
+            shownDefault(defaults.settings.lineSuffix) + ")\n";
+    text += "  --line-end crlf|lf   how lines end (default " +
+            std::string(nameOf(defaults.lineEnd)) + ")\n";
+    text += "  --offset N           list from byte N of SOURCE on (default " +
+            std::to_string(SourceRange{}.offset) + ")\n";
+    text += R"(  --length N           list at most N bytes
 Texts may be empty; a value may also be given as --option=VALUE. A number of
 bytes N is decimal, or hexadecimal after 0x. A range past the end of SOURCE
 lists what is there.
@@ -396,6 +452,7 @@ the program then ends by that signal (a shell shows 130, 143 or 129).
 
 Exit status: 0 done, 1 refused or failed, 2 wrong usage.
 )";
+    return text;
 }
 
 } // namespace octavel::cli

@@ -1,5 +1,8 @@
 #include "command_line.h"
 #include "conversion/base/messages.h"
+#include "conversion/os/ending_signals.h"
+#include "conversion/os/standard_streams.h"
+#include "conversion/os/terminal_devices.h"
 #include "conversion/run/conversion_run.h"
 #include "conversion/run/reverse_run.h"
 #include "output_room.h"
@@ -16,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,26 +39,13 @@ extern "C" void requestCancel(int signal)
     cancelRequest.request();
 }
 
-// Without SA_RESTART, so that a wait on a pipe wakes up and sees the request; a second signal
-// ends the process at once, should the run not end by itself. A closed terminal (SIGHUP)
-// cancels as Ctrl-C does, but a signal that whoever started us ignores (nohup, a shell's
-// background job) stays ignored. A file size limit fails the write with EFBIG, reported like
-// a full disk, instead of ending the process. SIGPIPE keeps its default: a pipeline such as
-// `octavel-cli big - | head` ends silently, as with cat.
+// The run waits on pipes and terminals: a signal that interrupts a wait wakes it to see the
+// cancel. SIGPIPE keeps its default: a pipeline such as `octavel-cli big - | head` ends
+// silently, as with cat.
 void cancelOnSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = requestCancel;
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
-            continue;
-        }
-        sigaction(signal, &action, nullptr);
-    }
-    std::signal(SIGXFSZ, SIG_IGN);
+    octavel::handleEndingSignals(requestCancel, octavel::InterruptedCalls::Fail);
+    octavel::failWritesBeyondFileSizeLimit();
 }
 
 // Whether the locale of messages, as the environment names it, is one with words of its own:
@@ -77,15 +66,6 @@ bool messagesHaveALanguage()
     return false;
 }
 
-// Ends the process by the signal that cancelled the run, now that the target is as it was,
-// so that the calling shell sees the signal and not a plain exit.
-int endBySignal(int signal)
-{
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-    return kExitSignalBase + signal;
-}
-
 void printError(std::string_view text)
 {
     const std::string shown = "octavel-cli: " + octavel::cli::escapeControlCharacters(text) + "\n";
@@ -100,16 +80,15 @@ bool outputGoesToTheTerminal(const std::string& targetName, octavel::DashName da
 {
     struct stat terminal {};
     struct stat target {};
-    const bool toStandardOutput =
-        dashName == octavel::DashName::MeansStandardStream && targetName == "-";
+    const bool toStandardOutput = octavel::namesStandardStream(targetName, dashName);
     if (::fstat(STDERR_FILENO, &terminal) != 0 ||
         (toStandardOutput ? ::fstat(STDOUT_FILENO, &target)
                           : ::stat(targetName.c_str(), &target)) != 0) {
         return false;
     }
-    const dev_t processTerminal = makedev(5, 0);
     if (S_ISCHR(terminal.st_mode) && S_ISCHR(target.st_mode)) {
-        return target.st_rdev == terminal.st_rdev || target.st_rdev == processTerminal;
+        return target.st_rdev == terminal.st_rdev ||
+               target.st_rdev == octavel::processTerminalDevice();
     }
     return target.st_dev == terminal.st_dev && target.st_ino == terminal.st_ino;
 }
@@ -137,7 +116,9 @@ template <typename Command, typename Run> int runWithProgress(const Command& com
         if (octavel::cli::takesTextWithin(stderr, kCancelMessageWaitMilliseconds)) {
             printError(outcome.message);
         }
-        return endBySignal(cancellingSignal);
+        octavel::endBySignal(cancellingSignal);
+        // What a shell would show, should the signal not end the process.
+        return kExitSignalBase + cancellingSignal;
     case octavel::RunOutcome::Result::Refused:
     case octavel::RunOutcome::Result::Failed:
         break;

@@ -11,11 +11,7 @@ namespace octavel::ui {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 volatile std::sig_atomic_t signalWriteEnd = -1;
-struct sigaction replaced[std::size(kSignals)] = {};
-bool handled[std::size(kSignals)] = {};
 
 extern "C" void passOnSignal(int signal)
 {
@@ -33,28 +29,13 @@ CloseOnSignals::CloseOnSignals()
     signalWriteEnd = ends_[1];
     notifier_ = new QSocketNotifier(ends_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &CloseOnSignals::closeWindows);
-    struct sigaction action {};
-    action.sa_handler = passOnSignal;
-    sigemptyset(&action.sa_mask);
-    // A second signal ends the program at once, should closing take too long.
-    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        if (sigaction(kSignals[i], nullptr, &replaced[i]) != 0 ||
-            replaced[i].sa_handler == SIG_IGN) {
-            continue;
-        }
-        handled[i] = sigaction(kSignals[i], &action, nullptr) == 0;
-    }
+    // The event loop hears of the signal through the socket; nothing else need wake up for it.
+    replaced_ = handleEndingSignals(passOnSignal, InterruptedCalls::Restart);
 }
 
 CloseOnSignals::~CloseOnSignals()
 {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        if (handled[i]) {
-            sigaction(kSignals[i], &replaced[i], nullptr);
-            handled[i] = false;
-        }
-    }
+    restoreEndingSignals(replaced_);
     signalWriteEnd = -1;
     for (const int end : ends_) {
         if (end >= 0) {

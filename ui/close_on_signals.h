@@ -1,14 +1,15 @@
 #pragma once
 
+#include "conversion/os/ending_signals.h"
+
 #include <QObject>
 
 class QSocketNotifier;
 
 namespace octavel::ui {
 
-// Closes every window when the process is asked to end, by SIGTERM, SIGHUP (as at a logout)
-// or SIGINT, as their close boxes would: a run going on is cancelled and leaves nothing
-// behind. A signal that whoever started the program ignores stays ignored. One at a time.
+// Closes every window when an ending signal asks the process to end, as their close boxes
+// would: a run going on is cancelled and leaves nothing behind. One at a time.
 class CloseOnSignals final : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,7 @@ private:
     int ends_[2] = {-1, -1}; // the handler writes the signal, the event loop reads it
     QSocketNotifier* notifier_ = nullptr;
     int signal_ = 0;
+    ReplacedSignalActions replaced_;
 };
 
 } // namespace octavel::ui

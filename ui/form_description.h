@@ -43,7 +43,8 @@ struct FormDescription {
 // object name. A text box is named for a screen reader by its frame's caption.
 void buildForm(QWidget* form, const FormDescription& description);
 
-// Finds a control that buildControls() made.
+// A control that buildForm() made; one missing is a fault in the form's table, not a case to
+// handle.
 template <typename Control> Control* control(const QWidget* form, const char* name)
 {
     auto* found = form->findChild<Control*>(QString::fromLatin1(name));

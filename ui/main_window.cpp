@@ -44,7 +44,7 @@ std::string localName(const QString& name)
     return QFile::encodeName(name).toStdString();
 }
 
-Form1::Services qtServices(QWidget* form)
+MainWindow::Services qtServices(QWidget* form)
 {
     return {std::make_unique<QtFileDialog>(form), std::make_unique<QtFileDialog>(form),
             std::make_unique<QtMessagePresenter>(form)};
@@ -52,12 +52,12 @@ Form1::Services qtServices(QWidget* form)
 
 } // namespace
 
-Form1::Form1() : Form1(Services{})
+MainWindow::MainWindow() : MainWindow(Services{})
 {
     services_ = qtServices(this);
 }
 
-Form1::Form1(Services services) : services_(std::move(services))
+MainWindow::MainWindow(Services services) : services_(std::move(services))
 {
     buildForm(this, kForm);
     Load = control<QLineEdit>(this, "Load");
@@ -67,19 +67,20 @@ Form1::Form1(Services services) : services_(std::move(services))
     connect(Load, &QLineEdit::textChanged, this,
             [this](const QString& text) { QuellDatei = text; });
     connect(Save, &QLineEdit::textChanged, this, [this](const QString& text) { ZielDatei = text; });
-    connect(Command1, &QPushButton::clicked, this, &Form1::startConversion);
+    connect(Command1, &QPushButton::clicked, this, &MainWindow::startConversion);
     connect(control<QPushButton>(this, "Command2"), &QPushButton::clicked, this, &QWidget::close);
     connect(control<QPushButton>(this, "Command3"), &QPushButton::clicked, this,
-            &Form1::chooseSource);
+            &MainWindow::chooseSource);
     connect(control<QPushButton>(this, "Command4"), &QPushButton::clicked, this,
-            &Form1::chooseTarget);
-    connect(control<QPushButton>(this, "Command5"), &QPushButton::clicked, this, &Form1::openSetup);
+            &MainWindow::chooseTarget);
+    connect(control<QPushButton>(this, "Command5"), &QPushButton::clicked, this,
+            &MainWindow::openSetup);
     load();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::load()
+void MainWindow::load()
 {
     Load->setText(QString());
     Save->setText(QString());
@@ -87,7 +88,7 @@ void Form1::load()
     Command1->setFocus();
 }
 
-void Form1::chooseSource()
+void MainWindow::chooseSource()
 {
     FileDialog& dialog = *services_.openDialog;
     dialog.setFilter(kAllFilesFilter);
@@ -98,7 +99,7 @@ void Form1::chooseSource()
     Load->setText(QuellDatei);
 }
 
-void Form1::chooseTarget()
+void MainWindow::chooseTarget()
 {
     FileDialog& dialog = *services_.saveDialog;
     dialog.setFilter(kAllFilesFilter);
@@ -112,7 +113,7 @@ void Form1::chooseTarget()
     Save->setText(ZielDatei);
 }
 
-void Form1::startConversion()
+void MainWindow::startConversion()
 {
     if (runningCancel_) {
         return;
@@ -134,7 +135,7 @@ void Form1::startConversion()
                              messageKindOf(outcome.result));
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (runningCancel_) {
         runningCancel_->request();
@@ -145,10 +146,10 @@ void Form1::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void Form1::openSetup()
+void MainWindow::openSetup()
 {
     // Made afresh for every Setup, so edits that were not taken over are never seen again.
-    Form2 dialog(settings_, this);
+    SettingsDialog dialog(settings_, this);
     // The close box and Escape discard every edit, Reset included.
     if (dialog.exec() == QDialog::Accepted) {
         settings_ = dialog.settingsFromControls(settings_);

@@ -17,21 +17,21 @@ namespace octavel::ui {
 // The main window: holds the source and target names and the listing settings for the life
 // of the program, fills the names by typing, dropping or the file dialogs, and runs the
 // conversion. Closing it ends the program.
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     // What the window shows the user through; tests put fakes in its place.
     struct Services {
-        std::unique_ptr<FileDialog> openDialog; // CommonDialog2, for Load
-        std::unique_ptr<FileDialog> saveDialog; // CommonDialog1, for Save As
+        std::unique_ptr<FileDialog> openDialog;
+        std::unique_ptr<FileDialog> saveDialog;
         std::unique_ptr<MessagePresenter> messages;
     };
 
     // With Qt's own file dialogs and message boxes.
-    Form1();
-    explicit Form1(Services services);
-    ~Form1() override;
+    MainWindow();
+    explicit MainWindow(Services services);
+    ~MainWindow() override;
 
     // Read by the settings dialog; written only by the window itself.
     [[nodiscard]] const ListingSettings& settings() const { return settings_; }
@@ -50,7 +50,7 @@ private:
     Services services_;
     QLineEdit* Load;
     QLineEdit* Save;
-    QPushButton* Command1; // Start
+    QPushButton* Command1;
 
     QString QuellDatei;
     QString ZielDatei;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace octavel::ui {
 
 namespace {
@@ -33,20 +35,23 @@ constexpr ControlDescription kControls[] = {
 constexpr const char* kTabOrder[] = {"Option1", "Option2",  "Option3",  "Text1",
                                      "Text2",   "Command1", "Command2", "Text3"};
 constexpr FormDescription kForm{"Form2", "Config", 3930, 2970, kControls, kTabOrder};
+// Each option offers the choice of values per line at its own place.
+constexpr const char* kBytesPerLineOptions[] = {"Option1", "Option2", "Option3"};
+static_assert(std::size(kBytesPerLineOptions) == std::size(kBytesPerLineChoices));
 
 } // namespace
 
-Form2::Form2(const ListingSettings& current, QWidget* parent) : QDialog(parent)
+SettingsDialog::SettingsDialog(const ListingSettings& current, QWidget* parent) : QDialog(parent)
 {
     buildForm(this, kForm);
-    Option1 = control<QRadioButton>(this, "Option1");
-    Option2 = control<QRadioButton>(this, "Option2");
-    Option3 = control<QRadioButton>(this, "Option3");
+    for (std::size_t i = 0; i < std::size(kBytesPerLineOptions); ++i) {
+        bytesPerLineOptions_[i] = control<QRadioButton>(this, kBytesPerLineOptions[i]);
+    }
     Text1 = control<QLineEdit>(this, "Text1");
     Text2 = control<QLineEdit>(this, "Text2");
     Text3 = control<QLineEdit>(this, "Text3");
 
-    for (QRadioButton* option : {Option1, Option2, Option3}) {
+    for (QRadioButton* option : bytesPerLineOptions_) {
         option->installEventFilter(this);
     }
 
@@ -59,14 +64,14 @@ Form2::Form2(const ListingSettings& current, QWidget* parent) : QDialog(parent)
 }
 
 // Tabbing into the option group lands on the selected option, as on every desktop.
-bool Form2::eventFilter(QObject* watched, QEvent* event)
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* option = qobject_cast<QRadioButton*>(watched);
         if (option && !option->isChecked() &&
             (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-            for (QRadioButton* selected : {Option1, Option2, Option3}) {
+            for (QRadioButton* selected : bytesPerLineOptions_) {
                 if (selected->isChecked()) {
                     selected->setFocus(reason);
                 }
@@ -76,31 +81,30 @@ bool Form2::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void Form2::showSettings(const ListingSettings& settings)
+void SettingsDialog::showSettings(const ListingSettings& settings)
 {
     Text1->setText(QString::fromStdString(settings.linePrefix));
     Text2->setText(QString::fromStdString(settings.valuePrefix));
     Text3->setText(QString::fromStdString(settings.lineSuffix));
-    QRadioButton* chosen = settings.bytesPerLine == 8    ? Option1
-                           : settings.bytesPerLine == 32 ? Option3
-                                                         : Option2;
-    chosen->setChecked(true);
+    // A value that no option offers shows as the one the program starts with.
+    const auto* choice = std::ranges::find(kBytesPerLineChoices, settings.bytesPerLine);
+    if (choice == std::end(kBytesPerLineChoices)) {
+        choice = std::ranges::find(kBytesPerLineChoices, startupSettings().bytesPerLine);
+    }
+    bytesPerLineOptions_[static_cast<std::size_t>(choice - std::begin(kBytesPerLineChoices))]
+        ->setChecked(true);
 }
 
-ListingSettings Form2::settingsFromControls(const ListingSettings& current) const
+ListingSettings SettingsDialog::settingsFromControls(const ListingSettings& current) const
 {
     ListingSettings settings = current;
     settings.linePrefix = Text1->text().toStdString();
     settings.valuePrefix = Text2->text().toStdString();
     settings.lineSuffix = Text3->text().toStdString();
-    if (Option1->isChecked()) {
-        settings.bytesPerLine = 8;
-    }
-    if (Option2->isChecked()) {
-        settings.bytesPerLine = 16;
-    }
-    if (Option3->isChecked()) {
-        settings.bytesPerLine = 32;
+    for (std::size_t i = 0; i < std::size(kBytesPerLineChoices); ++i) {
+        if (bytesPerLineOptions_[i]->isChecked()) {
+            settings.bytesPerLine = kBytesPerLineChoices[i];
+        }
     }
     return settings;
 }

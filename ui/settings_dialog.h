@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <array>
+#include <iterator>
+
 class QLineEdit;
 class QRadioButton;
 
@@ -12,11 +15,11 @@ namespace octavel::ui {
 // The settings dialog: shows the main window's settings in its controls when it is made,
 // lets the user edit or reset them there, and is closed with OK. It never writes the
 // settings itself; the main window takes the control values back after OK.
-class Form2 : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    Form2(const ListingSettings& current, QWidget* parent);
+    SettingsDialog(const ListingSettings& current, QWidget* parent);
 
     // The settings as the controls hold them; values per line stay as in `current` when no
     // option is selected.
@@ -28,9 +31,7 @@ protected:
 private:
     void showSettings(const ListingSettings& settings);
 
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QRadioButton* Option3;
+    std::array<QRadioButton*, std::size(kBytesPerLineChoices)> bytesPerLineOptions_{};
     QLineEdit* Text1;
     QLineEdit* Text2;
     QLineEdit* Text3;

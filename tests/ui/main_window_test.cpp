@@ -4,6 +4,7 @@
 #include "../stalled_output.h"
 #include "../temporary_directory.h"
 #include "conversion/base/messages.h"
+#include "conversion/os/ending_signals.h"
 #include "fake_services.h"
 #include "modal_helper.h"
 #include "ui/close_on_signals.h"
@@ -23,20 +24,21 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace octavel;
 using testing::FakeFileDialog;
 using testing::RecordingPresenter;
 using testing::ShownMessage;
-using ui::MessageKind;
 using testing::whenModalShows;
+using ui::MessageKind;
 
 namespace {
 
 const QString kAllFiles = QStringLiteral("Alle Dateien (*.*)|*.*");
 
-// A Form1 with fakes for its dialogs and boxes, and handles on what the tests press.
+// A main window with fakes for its dialogs and boxes, and handles on what the tests press.
 struct Window {
     Window()
     {
@@ -46,8 +48,8 @@ struct Window {
         openDialog = open.get();
         saveDialog = save.get();
         messages = presenter.get();
-        form = std::make_unique<ui::Form1>(
-            ui::Form1::Services{std::move(open), std::move(save), std::move(presenter)});
+        form = std::make_unique<ui::MainWindow>(
+            ui::MainWindow::Services{std::move(open), std::move(save), std::move(presenter)});
     }
     template <typename Control> Control* find(const char* name) const
     {
@@ -65,7 +67,7 @@ struct Window {
     FakeFileDialog* openDialog;
     FakeFileDialog* saveDialog;
     RecordingPresenter* messages;
-    std::unique_ptr<ui::Form1> form;
+    std::unique_ptr<ui::MainWindow> form;
 };
 
 QString fileIn(const octavel::testing::TemporaryDirectory& directory, const char* name)
@@ -93,7 +95,7 @@ struct SlowRun {
     Window window;
 };
 
-// Counts the progress dialogs that were shown.
+// Watches the whole application, since the progress dialog is made where no test reaches.
 class ProgressDialogCounter : public QObject {
 public:
     ProgressDialogCounter() { qApp->installEventFilter(this); }
@@ -275,6 +277,7 @@ private slots:
     {
         Window window;
         window.form->show();
+        QCOMPARE(window.form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(window.form->windowTitle(), QStringLiteral("Octavel"));
         QCOMPARE(window.form->size(), QSize(311, 214));
         QCOMPARE(window.form->minimumSize(), window.form->maximumSize());
@@ -310,7 +313,7 @@ private slots:
     {
         octavel::testing::TemporaryDirectory directory;
         octavel::testing::writeFile(directory.file("source.bin"), "MZ");
-        ui::Form1 form;
+        ui::MainWindow form;
         form.show();
         QStringList seen;
         const auto record = [&seen](QMessageBox* box) {
@@ -454,7 +457,7 @@ private slots:
     {
         SlowRun run;
         Window& window = run.window;
-        ui::Form1* form = window.form.get();
+        ui::MainWindow* form = window.form.get();
         whenModalShows<QProgressDialog>([form](QProgressDialog*) { form->close(); });
         window.click("Command1");
         QVERIFY(!window.form->isVisible());
@@ -475,6 +478,34 @@ private slots:
         QVERIFY(window.messages->shown.empty());
         QCOMPARE(closer.signal(), SIGTERM);
         run.expectTheOldTargetAlone();
+    }
+
+    // A signal that whoever started the program ignores, as nohup does, stays ignored. The
+    // others are the closer's while it lives, a second of a kind ending the program at once,
+    // and as they were after.
+    void takesOnlySignalsThatAreNotIgnored()
+    {
+        const auto actionOf = [](int signal) {
+            struct sigaction action {};
+            sigaction(signal, nullptr, &action);
+            return action;
+        };
+        for (const int signal : kEndingSignals) {
+            for (void (*const atStart)(int) : {SIG_DFL, SIG_IGN}) {
+                std::signal(signal, atStart);
+                {
+                    const ui::CloseOnSignals closer;
+                    const struct sigaction action = actionOf(signal);
+                    QVERIFY2(atStart == SIG_IGN
+                                 ? action.sa_handler == SIG_IGN
+                                 : action.sa_handler != SIG_DFL &&
+                                       (action.sa_flags & static_cast<int>(SA_RESETHAND)) != 0,
+                             strsignal(signal));
+                }
+                QVERIFY2(actionOf(signal).sa_handler == atStart, strsignal(signal));
+            }
+            std::signal(signal, SIG_DFL);
+        }
     }
 };
 

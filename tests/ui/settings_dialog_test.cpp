@@ -17,13 +17,13 @@ using namespace octavel;
 
 namespace {
 
-std::unique_ptr<ui::Form1> makeWindow(testing::RecordingPresenter** messages)
+std::unique_ptr<ui::MainWindow> makeWindow(testing::RecordingPresenter** messages)
 {
     auto presenter = std::make_unique<testing::RecordingPresenter>();
     *messages = presenter.get();
-    return std::make_unique<ui::Form1>(
-        ui::Form1::Services{std::make_unique<testing::FakeFileDialog>(),
-                            std::make_unique<testing::FakeFileDialog>(), std::move(presenter)});
+    return std::make_unique<ui::MainWindow>(ui::MainWindow::Services{
+        std::make_unique<testing::FakeFileDialog>(), std::make_unique<testing::FakeFileDialog>(),
+        std::move(presenter)});
 }
 
 template <typename Control> Control* find(QWidget* form, const char* name)
@@ -36,9 +36,9 @@ template <typename Control> Control* find(QWidget* form, const char* name)
 }
 
 // Presses Setup, and while the modal dialog is up, lets `act` work on it; `act` must end it.
-void runSetup(ui::Form1& window, const std::function<void(ui::Form2*)>& act)
+void runSetup(ui::MainWindow& window, const std::function<void(ui::SettingsDialog*)>& act)
 {
-    testing::whenModalShows<ui::Form2>(act);
+    testing::whenModalShows<ui::SettingsDialog>(act);
     QTest::mouseClick(find<QPushButton>(&window, "Command5"), Qt::LeftButton);
 }
 
@@ -65,7 +65,7 @@ void replaceText(QWidget* dialog, const char* box, const QString& text)
 }
 
 // Presses Start for source.bin in `directory` and gives what it wrote to target.txt.
-std::string listingOfStart(ui::Form1& window, const testing::TemporaryDirectory& directory)
+std::string listingOfStart(ui::MainWindow& window, const testing::TemporaryDirectory& directory)
 {
     find<QLineEdit>(&window, "Load")->setText(QString::fromStdString(directory.file("source.bin")));
     find<QLineEdit>(&window, "Save")->setText(QString::fromStdString(directory.file("target.txt")));
@@ -74,9 +74,9 @@ std::string listingOfStart(ui::Form1& window, const testing::TemporaryDirectory&
 }
 
 // Puts every setting away from its start-up value, through the dialog.
-void changeEverything(ui::Form1& window)
+void changeEverything(ui::MainWindow& window)
 {
-    runSetup(window, [](ui::Form2* dialog) {
+    runSetup(window, [](ui::SettingsDialog* dialog) {
         replaceText(dialog, "Text1", "  db ");
         replaceText(dialog, "Text2", "$");
         replaceText(dialog, "Text3", "|");
@@ -99,7 +99,7 @@ private slots:
         const ListingSettings before = window->settings();
         QCOMPARE(before, (ListingSettings{8, "  db ", "$", "|"}));
         QStringList shown;
-        runSetup(*window, [&shown](ui::Form2* dialog) {
+        runSetup(*window, [&shown](ui::SettingsDialog* dialog) {
             shown << dialog->windowTitle() << find<QLineEdit>(dialog, "Text1")->text()
                   << find<QLineEdit>(dialog, "Text2")->text()
                   << find<QLineEdit>(dialog, "Text3")->text()
@@ -115,7 +115,7 @@ private slots:
         testing::RecordingPresenter* messages = nullptr;
         auto window = makeWindow(&messages);
         changeEverything(*window);
-        runSetup(*window, [](ui::Form2* dialog) {
+        runSetup(*window, [](ui::SettingsDialog* dialog) {
             click(dialog, "Command2");
             click(dialog, "Command1");
         });
@@ -128,12 +128,12 @@ private slots:
         auto window = makeWindow(&messages);
         changeEverything(*window);
         const ListingSettings before = window->settings();
-        runSetup(*window, [](ui::Form2* dialog) {
+        runSetup(*window, [](ui::SettingsDialog* dialog) {
             click(dialog, "Command2");
             dialog->close(); // the close box
         });
         QCOMPARE(window->settings(), before);
-        runSetup(*window, [](ui::Form2* dialog) {
+        runSetup(*window, [](ui::SettingsDialog* dialog) {
             click(dialog, "Command2");
             replaceText(dialog, "Text1", "edited");
             QTest::keyClick(dialog, Qt::Key_Escape);
@@ -147,7 +147,7 @@ private slots:
         testing::writeFile(directory.file("source.bin"), testing::countingBytes(20));
         testing::RecordingPresenter* messages = nullptr;
         auto window = makeWindow(&messages);
-        runSetup(*window, [](ui::Form2* dialog) {
+        runSetup(*window, [](ui::SettingsDialog* dialog) {
             for (const char* box : {"Text1", "Text2", "Text3"}) {
                 replaceText(dialog, box, "");
             }
@@ -166,7 +166,7 @@ private slots:
         testing::writeFile(directory.file("source.bin"), testing::countingBytes(70));
         testing::RecordingPresenter* messages = nullptr;
         auto window = makeWindow(&messages);
-        runSetup(*window, [](ui::Form2* dialog) {
+        runSetup(*window, [](ui::SettingsDialog* dialog) {
             click(dialog, "Option3");
             replaceText(dialog, "Text1", QStringLiteral("€ "));
             click(dialog, "Command1");
@@ -182,7 +182,7 @@ private slots:
         auto window = makeWindow(&messages);
         window->show();
         QStringList order;
-        runSetup(*window, [&order](ui::Form2* dialog) {
+        runSetup(*window, [&order](ui::SettingsDialog* dialog) {
             if (!QTest::qWaitForWindowActive(dialog)) {
                 qFatal("the settings dialog did not become active");
             }
@@ -201,8 +201,9 @@ private slots:
 
     void isAFixedDialogWithNamedOptions()
     {
-        ui::Form2 dialog(startupSettings(), nullptr);
+        ui::SettingsDialog dialog(startupSettings(), nullptr);
         dialog.show();
+        QCOMPARE(dialog.objectName(), QStringLiteral("Form2"));
         QCOMPARE(dialog.size(), QSize(262, 198));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(!(dialog.windowFlags() &
