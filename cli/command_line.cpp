@@ -205,7 +205,7 @@ Problem nameDeclaration(Reading& reading)
         return std::nullopt;
     }
     const std::string option(*reading.declaringOption);
-    if (namesStandardStream(sourceName, reading.convert.request.dashName)) {
+    if (namesStandardStream(sourceName, reading.convert.request.convention)) {
         return quoted(option) + " needs a name when " + std::string(which) +
                (reading.reverse ? " is standard output: " : " is standard input: ") + option +
                "=NAME";
@@ -227,7 +227,7 @@ Command commandOf(Reading&& reading)
     ConversionRequest& request = reading.convert.request;
     return ReverseCommand{
         {std::move(request.sourceName), std::move(request.targetName), std::move(request.format),
-         reading.lenient ? ListingReading::Lenient : ListingReading::Strict, request.dashName},
+         reading.lenient ? ListingReading::Lenient : ListingReading::Strict, request.convention},
         reading.convert.quiet};
 }
 
@@ -242,7 +242,7 @@ std::string shownDefault(const std::string& text)
 Command parseCommandLine(std::span<const std::string_view> arguments)
 {
     Reading reading;
-    reading.convert.request.dashName = DashName::MeansStandardStream;
+    reading.convert.request.convention = NameConvention::CommandLine;
     std::vector<std::string_view> names;
     bool optionsEnded = false;
 

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <string>
@@ -76,11 +77,11 @@ void printError(std::string_view text)
 // output goes to: by the terminal's own name, by standard output, or as /dev/tty, the
 // process's terminal. Terminals are told apart by their device numbers, whatever name leads
 // to them.
-bool outputGoesToTheTerminal(const std::string& targetName, octavel::DashName dashName)
+bool outputGoesToTheTerminal(const std::string& targetName, octavel::NameConvention convention)
 {
     struct stat terminal {};
     struct stat target {};
-    const bool toStandardOutput = octavel::namesStandardStream(targetName, dashName);
+    const bool toStandardOutput = octavel::namesStandardStream(targetName, convention);
     if (::fstat(STDERR_FILENO, &terminal) != 0 ||
         (toStandardOutput ? ::fstat(STDOUT_FILENO, &target)
                           : ::stat(targetName.c_str(), &target)) != 0) {
@@ -100,7 +101,7 @@ template <typename Command, typename Run> int runWithProgress(const Command& com
     std::optional<octavel::cli::ProgressLine> progressLine;
     octavel::RunControl control{&cancelRequest, {}};
     if (!command.quiet && ::isatty(STDERR_FILENO) &&
-        !outputGoesToTheTerminal(command.request.targetName, command.request.dashName)) {
+        !outputGoesToTheTerminal(command.request.targetName, command.request.convention)) {
         progressLine.emplace(stderr);
         control.progress = [&progressLine](std::uint64_t done, std::uint64_t expected) {
             progressLine->update(done, expected);
@@ -163,10 +164,27 @@ int run(const octavel::cli::Command& command)
     return kExitUsage;
 }
 
+// A standard stream the caller left closed gets a descriptor that can be neither read nor
+// written, and marks itself as ours: no file the run opens takes its number and is taken
+// for it, and "-" then fails as it should.
+void holdClosedStandardStreams()
+{
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int placeholder = ::open("/dev/null", O_PATH | O_CLOEXEC);
+            if (placeholder >= 0 && placeholder != fd) {
+                ::dup3(placeholder, fd, O_CLOEXEC);
+                ::close(placeholder);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    holdClosedStandardStreams();
     // The system's reasons (strerror) in the user's language and its characters, where it is
     // installed. Only these two parts of the locale, and only for a language of its own:
     // loading a locale costs a short run a tenth of its time.

@@ -220,7 +220,7 @@ TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
                                      }
                                  }};
         const RunOutcome outcome =
-            runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+            runConversion(source, target, startupSettings(), NameConvention::PlainFiles, control);
         EXPECT_EQ(outcome.result, Result::Cancelled);
         EXPECT_EQ(outcome.message, messages::kCancelled);
         EXPECT_EQ(fs::exists(target) ? readFile(target) : "none", run.oldTarget ? "old" : "none");
@@ -246,7 +246,7 @@ TEST_F(ConversionRun, CancelReachesARunWaitingOnAPipe)
         ::close(fd);
     });
     const RunOutcome outcome =
-        runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&cancel, {}});
+        runConversion(fifo, target, startupSettings(), NameConvention::PlainFiles, {&cancel, {}});
     feeder.join();
     EXPECT_EQ(outcome.result, Result::Cancelled);
     EXPECT_FALSE(fs::exists(target));
@@ -267,7 +267,7 @@ TEST_F(ConversionRun, WaitsForThePipesOtherEndUntilCancelled)
             cancel.request();
         });
         const RunOutcome outcome = runConversion(sourceName, targetName, startupSettings(),
-                                                 DashName::IsFileName, {&cancel, {}});
+                                                 NameConvention::PlainFiles, {&cancel, {}});
         canceller.join();
         EXPECT_EQ(outcome.result, Result::Cancelled) << outcome.message;
     }
@@ -278,7 +278,7 @@ TEST_F(ConversionRun, WaitsForThePipesOtherEndUntilCancelled)
     });
     CancelFlag unused;
     const RunOutcome outcome =
-        runConversion(fifo, target, startupSettings(), DashName::IsFileName, {&unused, {}});
+        runConversion(fifo, target, startupSettings(), NameConvention::PlainFiles, {&unused, {}});
     lateWriter.join();
     EXPECT_EQ(outcome.result, Result::Done);
     EXPECT_EQ(readFile(target), "0x4D,0x5A\r\n");

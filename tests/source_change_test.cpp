@@ -53,7 +53,7 @@ TEST_F(SourceChange, FailsTheRunAndKeepsTheTarget)
                                      }
                                  }};
         const RunOutcome outcome =
-            runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+            runConversion(source, target, startupSettings(), NameConvention::PlainFiles, control);
         EXPECT_EQ(outcome.result, RunOutcome::Result::Failed);
         EXPECT_EQ(outcome.message, messages::sourceChanged(source));
         expectTheOldTargetAlone();

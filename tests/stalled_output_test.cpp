@@ -40,7 +40,7 @@ TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
             });
             const RunOutcome outcome =
                 runConversion("/dev/zero", toStandardOutput ? "-" : output.fifoPath(),
-                              startupSettings(), DashName::MeansStandardStream, {&cancel, {}});
+                              startupSettings(), NameConvention::CommandLine, {&cancel, {}});
             canceller.join();
             return outcome.result == RunOutcome::Result::Cancelled &&
                            outcome.message == messages::kCancelledInPlace

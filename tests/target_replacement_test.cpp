@@ -298,8 +298,8 @@ TEST(TargetReplacement, FallsBackToAHiddenTemporaryName)
                                              cancel.request();
                                          }
                                      }};
-            const RunOutcome outcome =
-                runConversion(source, target, startupSettings(), DashName::IsFileName, control);
+            const RunOutcome outcome = runConversion(source, target, startupSettings(),
+                                                     NameConvention::PlainFiles, control);
             const bool hiddenWhileWriting =
                 namesWhileWriting.size() == 3 &&
                 namesWhileWriting[0].starts_with(".target.txt.octavel-");
@@ -563,11 +563,11 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
     // The descriptor the run opens its source under: its own, not one to write.
     const int nextFree = ::dup(STDIN_FILENO);
     ::close(nextFree);
-    constexpr DashName kCommandLine = DashName::MeansStandardStream;
-    constexpr DashName kWindow = DashName::IsFileName;
+    constexpr NameConvention kCommandLine = NameConvention::CommandLine;
+    constexpr NameConvention kWindow = NameConvention::PlainFiles;
     const std::string appendedFile = directory.file("appended.txt");
     const struct {
-        DashName names;
+        NameConvention names;
         std::string targetName; // as the run, in a child of this process, is given it
         std::string message;
         int receivedOn; // where to read what the run wrote; -1 for the appended file's name

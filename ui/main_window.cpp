@@ -124,7 +124,7 @@ void MainWindow::startConversion()
     CancelFlag cancel;
     runningCancel_ = &cancel;
     const RunOutcome outcome = runWithProgress(this, cancel, [&](const RunControl& control) {
-        return runConversion(source, target, settings, DashName::IsFileName, control);
+        return runConversion(source, target, settings, NameConvention::PlainFiles, control);
     });
     runningCancel_ = nullptr;
     if (closeWhenRunEnds_) {

@@ -1,5 +1,7 @@
 #include "progress_text.h"
 
+#include "conversion/base/byte_amount.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -10,47 +12,24 @@ namespace octavel::ui {
 
 namespace {
 
-struct Unit {
-    std::uint64_t bytes;
-    const char* symbol;
-};
-constexpr std::array kUnits = {
-    Unit{1, "B"},
-    Unit{std::uint64_t{1} << 10, "KiB"},
-    Unit{std::uint64_t{1} << 20, "MiB"},
-    Unit{std::uint64_t{1} << 30, "GiB"},
-};
-
-// The largest unit of which `bytes` makes at least one.
-const Unit& unitFor(std::uint64_t bytes)
-{
-    const Unit* fitting = kUnits.data();
-    for (const Unit& unit : kUnits) {
-        if (bytes >= unit.bytes) {
-            fitting = &unit;
-        }
-    }
-    return *fitting;
-}
-
 // Rounded down: whole bytes, or tenths of the larger units.
-QString number(std::uint64_t bytes, const Unit& unit)
+QString number(std::uint64_t bytes, const ByteUnit& unit)
 {
     const QLocale german(QLocale::German);
     if (unit.bytes == 1) {
         return german.toString(static_cast<qulonglong>(bytes));
     }
-    const std::uint64_t tenths = bytes / unit.bytes * 10 + bytes % unit.bytes * 10 / unit.bytes;
+    const std::uint64_t tenths = tenthsOf(bytes, unit);
     return german.toString(static_cast<double>(tenths) / 10, 'f', 1);
 }
 
 QString amount(std::uint64_t done, std::uint64_t expected)
 {
     if (expected == 0) {
-        const Unit& unit = unitFor(done);
+        const ByteUnit& unit = unitFor(done);
         return number(done, unit) + QLatin1Char(' ') + QLatin1String(unit.symbol);
     }
-    const Unit& unit = unitFor(expected);
+    const ByteUnit& unit = unitFor(expected);
     return QStringLiteral("%1 von %2 %3")
         .arg(number(done, unit), number(expected, unit), QLatin1String(unit.symbol));
 }
@@ -59,7 +38,7 @@ QString rate(double bytesPerSecond)
 {
     constexpr double kFastest = 1e15; // far beyond any disk, well within the cast
     const auto whole = static_cast<std::uint64_t>(std::clamp(bytesPerSecond, 0.0, kFastest));
-    const Unit& unit = unitFor(whole);
+    const ByteUnit& unit = unitFor(whole);
     return number(whole, unit) + QLatin1Char(' ') + QLatin1String(unit.symbol) +
            QStringLiteral("/s");
 }

@@ -10,11 +10,11 @@ inline constexpr std::string_view kStandardStreamName = "-";
 // Whether names are plain file names, or mean what a command line means by them: "-" is
 // standard input or output, and /dev/stdout, /dev/fd/N and their kin the process's own
 // descriptors, written as the shell opened them.
-enum class DashName { IsFileName, MeansStandardStream };
+enum class NameConvention { PlainFiles, CommandLine };
 
-[[nodiscard]] inline bool namesStandardStream(std::string_view name, DashName dashName)
+[[nodiscard]] inline bool namesStandardStream(std::string_view name, NameConvention convention)
 {
-    return dashName == DashName::MeansStandardStream && name == kStandardStreamName;
+    return convention == NameConvention::CommandLine && name == kStandardStreamName;
 }
 
 } // namespace octavel

@@ -8,7 +8,7 @@ namespace octavel {
 RunOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
     return runInFrame(
-        {request.sourceName, request.targetName, request.dashName}, control,
+        {request.sourceName, request.targetName, request.convention}, control,
         [&](ByteSource& source, ByteSink& target) {
             RangeSource range(source, request.range);
             const ListingWriteResult written = writeListing(range, target, request.format, control);
@@ -17,10 +17,11 @@ RunOutcome runConversion(const ConversionRequest& request, const RunControl& con
 }
 
 RunOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                         const ListingSettings& settings, DashName dashName,
+                         const ListingSettings& settings, NameConvention convention,
                          const RunControl& control)
 {
-    return runConversion({sourceName, targetName, ListingFormat(settings), {}, dashName}, control);
+    return runConversion({sourceName, targetName, ListingFormat(settings), {}, convention},
+                         control);
 }
 
 } // namespace octavel

@@ -16,7 +16,7 @@ struct ConversionRequest {
     std::string targetName;
     ListingFormat format;
     SourceRange range;
-    DashName dashName = DashName::IsFileName;
+    NameConvention convention = NameConvention::PlainFiles;
 };
 
 // Checks the two names, then writes the listing of the source into the target. Nothing of
@@ -26,7 +26,8 @@ RunOutcome runConversion(const ConversionRequest& request, const RunControl& con
 
 // The window's run: the whole source, shaped by the four settings alone.
 RunOutcome runConversion(const std::string& sourceName, const std::string& targetName,
-                         const ListingSettings& settings, DashName dashName = DashName::IsFileName,
+                         const ListingSettings& settings,
+                         NameConvention convention = NameConvention::PlainFiles,
                          const RunControl& control = {});
 
 } // namespace octavel

@@ -7,7 +7,7 @@ namespace octavel {
 
 RunOutcome runReverse(const ReverseRequest& request, const RunControl& control)
 {
-    return runInFrame({request.listingName, request.targetName, request.dashName}, control,
+    return runInFrame({request.listingName, request.targetName, request.convention}, control,
                       [&](ByteSource& listing, ByteSink& target) {
                           const ListingReadResult read = readListing(
                               listing, target, request.format, request.reading, control);

@@ -17,7 +17,7 @@ struct ReverseRequest {
     std::string targetName;
     ListingFormat format;
     ListingReading reading = ListingReading::Strict;
-    DashName dashName = DashName::IsFileName;
+    NameConvention convention = NameConvention::PlainFiles;
 };
 
 // Checks the two names as runConversion() does, then writes the bytes that the listing holds

@@ -23,19 +23,21 @@ RunOutcome outcome(Result result, std::string_view message, std::uint64_t bytesL
     return {result, std::string(message), bytesListed};
 }
 
-std::optional<FileIdentity> identity(const std::string& name, DashName dashName, int streamFd)
+std::optional<FileIdentity> identity(const std::string& name, NameConvention convention,
+                                     int streamFd)
 {
-    return namesStandardStream(name, dashName) ? identityOfDescriptor(streamFd)
-                                               : identityOfName(name);
+    return namesStandardStream(name, convention) ? identityOfDescriptor(streamFd)
+                                                 : identityOfName(name);
 }
 
-bool namesSameFile(const std::string& sourceName, const std::string& targetName, DashName dashName)
+bool namesSameFile(const std::string& sourceName, const std::string& targetName,
+                   NameConvention convention)
 {
-    if (sourceName == targetName && !namesStandardStream(sourceName, dashName)) {
+    if (sourceName == targetName && !namesStandardStream(sourceName, convention)) {
         return true;
     }
-    return wouldOverwriteSource(identity(sourceName, dashName, STDIN_FILENO),
-                                identity(targetName, dashName, STDOUT_FILENO));
+    return wouldOverwriteSource(identity(sourceName, convention, STDIN_FILENO),
+                                identity(targetName, convention, STDOUT_FILENO));
 }
 
 // A descriptor the listing may go through: one the caller handed down open for writing. One
@@ -57,13 +59,13 @@ std::error_code checkHandedDownForWriting(int fd)
 
 // On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
 // descriptors, which the shell opened as the user asked: `>>` appends.
-Opened<TargetFile> openTarget(const std::string& name, DashName dashName, const CancelFlag* cancel,
-                              const std::optional<FileIdentity>& source)
+Opened<TargetFile> openTarget(const std::string& name, NameConvention convention,
+                              const CancelFlag* cancel, const std::optional<FileIdentity>& source)
 {
     std::optional<int> fd;
-    if (namesStandardStream(name, dashName)) {
+    if (namesStandardStream(name, convention)) {
         fd = STDOUT_FILENO;
-    } else if (dashName == DashName::MeansStandardStream) {
+    } else if (convention == NameConvention::CommandLine) {
         fd = ownDescriptorNamedBy(name);
     }
     if (!fd) {
@@ -79,20 +81,20 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
 {
     const std::string& sourceName = names.source;
     const std::string& targetName = names.target;
-    const DashName dashName = names.dashName;
+    const NameConvention convention = names.convention;
     if (sourceName.empty()) {
         return outcome(Result::Refused, messages::kNoSource);
     }
     if (targetName.empty()) {
         return outcome(Result::Refused, messages::kNoTarget);
     }
-    if (namesSameFile(sourceName, targetName, dashName)) {
+    if (namesSameFile(sourceName, targetName, convention)) {
         return outcome(Result::Refused, messages::kSameFile);
     }
 
     // The source is opened first, so that a missing source never creates a target.
     Opened<FileDescriptor> source =
-        namesStandardStream(sourceName, dashName)
+        namesStandardStream(sourceName, convention)
             ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
                                                     FileDescriptor::Ownership::Borrowed),
                                      {}}
@@ -102,8 +104,8 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     }
     // From the moment it is open: a change before the first read counts too.
     const SourceChangeWatch sourceChange(source.file->get());
-    Opened<TargetFile> target =
-        openTarget(targetName, dashName, control.cancel, identityOfDescriptor(source.file->get()));
+    Opened<TargetFile> target = openTarget(targetName, convention, control.cancel,
+                                           identityOfDescriptor(source.file->get()));
     if (!target.file) {
         return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
                    ? outcome(Result::Cancelled, messages::kCancelled)

@@ -29,7 +29,7 @@ using RunBody = std::function<RunBodyResult(ByteSource& source, ByteSink& target
 struct RunNames {
     const std::string& source;
     const std::string& target;
-    DashName dashName;
+    NameConvention convention;
 };
 
 // The frame both directions share: the name checks, the source opened before the target, the
