@@ -201,6 +201,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
          "\";\"", "das Ende des Listings"},
         {declared + "0x01\n};\nconst unsigned long long data_len = 0ULL;\n", withDeclaration(true),
          2, 4, "den Wert 00, den --nul anhängt", "\"1\""},
+        {declared + "0xF0\n};\nconst unsigned long long data_len = 0ULL;\n", withDeclaration(true),
+         2, 3, "den Wert 00, den --nul anhängt", "\"F\""},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);

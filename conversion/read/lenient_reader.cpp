@@ -1,7 +1,10 @@
 #include "conversion/base/hex_digits.h"
 #include "conversion/base/messages.h"
 #include "conversion/format/line_layout.h"
-#include "conversion/read/readers.h"
+#include "conversion/read/byte_output.h"
+#include "conversion/read/listing_ending.h"
+#include "conversion/read/listing_input.h"
+#include "conversion/read/listing_readers.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
+#include "conversion/read/listing_ending.h"
+
 #include "conversion/base/messages.h"
-#include "conversion/read/readers.h"
 
 #include <algorithm>
 #include <charconv>

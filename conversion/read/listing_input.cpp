@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace octavel {
 
@@ -83,6 +84,13 @@ ListingFault ListingInput::faultAt(std::size_t offset, std::string_view expected
     return {line, at - lineStart + 1, std::string(expected),
             offset < inView() ? messages::shownCharacter(text[offset])
                               : std::string(messages::kFoundListingEnd)};
+}
+
+ListingFault ListingInput::faultBehind(std::size_t back, std::string_view expected,
+                                       std::string found) const
+{
+    return {line_, passed_ + position_ - back - lineStart_ + 1, std::string(expected),
+            std::move(found)};
 }
 
 void ListingInput::reportEnd() const

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -41,6 +42,10 @@ public:
     // The fault at `offset` bytes from here, where `expected` was: its line, column and what
     // stands there.
     [[nodiscard]] ListingFault faultAt(std::size_t offset, std::string_view expected) const;
+    // The fault `back` bytes before here on the same line. That text may have left the view,
+    // so the caller names what stands there.
+    [[nodiscard]] ListingFault faultBehind(std::size_t back, std::string_view expected,
+                                           std::string found) const;
 
     [[nodiscard]] ListingReadResult::Failure failure() const { return failure_; }
     [[nodiscard]] std::error_code error() const { return error_; }

@@ -2,7 +2,7 @@
 
 #include "conversion/read/byte_output.h"
 #include "conversion/read/listing_input.h"
-#include "conversion/read/readers.h"
+#include "conversion/read/listing_readers.h"
 
 namespace octavel {
 

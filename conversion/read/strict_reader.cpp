@@ -2,7 +2,11 @@
 #include "conversion/base/messages.h"
 #include "conversion/format/c_array_declaration.h"
 #include "conversion/format/line_layout.h"
-#include "conversion/read/readers.h"
+#include "conversion/read/attempt.h"
+#include "conversion/read/byte_output.h"
+#include "conversion/read/listing_ending.h"
+#include "conversion/read/listing_input.h"
+#include "conversion/read/listing_readers.h"
 #include "conversion/simd/line_decoder.h"
 
 #include <algorithm>
@@ -153,8 +157,7 @@ private:
         return {true, lead.size() + 2, {}, {}};
     }
 
-    // Takes a value after `lead`; where there is none, the fault is the one of the two ways
-    // on that matched further, or both where they stopped at the same place.
+    // Takes a value after `lead`, where the listing may instead have ended as `ending` tried.
     Failure takeValue(const std::string& lead, const Attempt* ending = nullptr)
     {
         const Attempt value = tryValue(lead);
@@ -162,18 +165,8 @@ private:
             return input_.failure();
         }
         if (!value.matched) {
-            if (ending == nullptr || value.reach > ending->reach) {
-                return fail(value.reach, value.expected);
-            }
-            if (ending->reach > value.reach || ending->expected == value.expected) {
-                fail(ending->reach, ending->expected);
-                if (!ending->found.empty()) {
-                    fault_.found = ending->found;
-                }
-                return Failure::Fault;
-            }
-            return fail(value.reach,
-                        value.expected + std::string(messages::kOr) + ending->expected);
+            fault_ = faultOf(input_, ending == nullptr ? value : furtherOf(value, *ending));
+            return Failure::Fault;
         }
         char* byte = output_.room(1);
         if (byte == nullptr) {
@@ -243,21 +236,25 @@ private:
     Failure endWith(const Attempt& ending)
     {
         if (declaration_ && declaration_->appendNul && last_ != 0) {
-            // The value stands right before the ending; its digits are the last two bytes taken.
-            fault_ = input_.faultAt(0, messages::kExpectedNul);
-            fault_.column -= 2;
-            fault_.found = messages::shownCharacter(hex::kDigits[last_ >> 4]);
-            if (last_ >> 4 == 0) {
-                ++fault_.column;
-                fault_.found = messages::shownCharacter(hex::kDigits[last_ & 15]);
-            }
-            return Failure::Fault;
+            return failNotNul();
         }
         if (declaration_ && (declaration_->appendNul || count_ == 0)) {
             output_.dropLast();
         }
         input_.advance(ending.reach);
         return Failure::None;
+    }
+
+    // The value before the ending is not the 00 of --nul. Its digits may have left the view,
+    // but strict digits stand as hex::kDigits writes them, so the value names the first that
+    // is not 0.
+    Failure failNotNul()
+    {
+        const bool highIsZero = last_ >> 4 == 0;
+        const std::uint8_t digit = highIsZero ? last_ & 15 : last_ >> 4;
+        fault_ = input_.faultBehind(highIsZero ? 1 : 2, messages::kExpectedNul,
+                                    messages::shownCharacter(hex::kDigits[digit]));
+        return Failure::Fault;
     }
 
     ListingInput& input_;

@@ -2,7 +2,11 @@
 #include "conversion/format/c_array_declaration.h"
 #include "conversion/format/line_layout.h"
 #include "conversion/format/string_literal_form.h"
-#include "conversion/read/readers.h"
+#include "conversion/read/attempt.h"
+#include "conversion/read/byte_output.h"
+#include "conversion/read/listing_ending.h"
+#include "conversion/read/listing_input.h"
+#include "conversion/read/listing_readers.h"
 
 #include <algorithm>
 #include <string>
@@ -197,13 +201,11 @@ private:
             input_.advance(ending.reach);
             return Failure::None;
         }
-        std::string expected;
-        if (ending.reach == 0 && alternative != nullptr) {
-            expected.append(messages::shownCharacter(*alternative)).append(messages::kOr);
-        }
-        fail(ending.reach, expected + ending.expected);
-        if (!ending.found.empty()) {
-            fault_.found = ending.found;
+        if (alternative == nullptr) {
+            fault_ = faultOf(input_, ending);
+        } else {
+            const Attempt instead = {false, 0, messages::shownCharacter(*alternative), {}};
+            fault_ = faultOf(input_, furtherOf(instead, ending));
         }
         return Failure::Fault;
     }

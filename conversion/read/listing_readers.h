@@ -6,32 +6,11 @@
 #include "conversion/read/read_listing.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
 
-// The two ways of reading a listing back, each over the same input and output.
+// The readers of a listing, each over the same input and output, and the most text each looks
+// ahead at once.
 namespace octavel::detail {
 
-// The most digits a declaration's count can have: 2^64 - 1 in decimal.
-inline constexpr std::size_t kMaxCountDigits = 20;
-
-// How far one way of going on matched the text: all of it, or up to where it expected
-// something else.
-struct Attempt {
-    bool matched = false;
-    std::size_t reach = 0;
-    std::string expected;
-    std::string found; // where more than the one character at `reach` was found
-};
-
-// The end of a listing in `text`, all that is in view of it: `head`, then with a declaration
-// the count of the bytes and `tail` (no `tail`, no count), and nothing after them. The count
-// must be written as `expectedCount`, or as 0 where `zeroFits`; `count` gets what stood there.
-Attempt matchEnding(std::string_view text, std::string_view head, const std::string* tail,
-                    std::uint64_t expectedCount, bool zeroFits, std::uint64_t& count);
-
-// The most text the reader looks ahead at once.
 std::size_t strictLookahead(const ListingFormat& format);
 std::size_t lenientLookahead(const ListingFormat& format);
 std::size_t stringLiteralLookahead(const ListingFormat& format);
