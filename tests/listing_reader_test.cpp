@@ -343,6 +343,11 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         {"char d[] = { 10, 20 };", ListingFormat(), 1, 14, "\"0x\""},
         {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
         {"char x[] = {0x01", ListingFormat(), 1, 17, "\"}\""},
+        // A comment left open hides the array; a name that only ends in _len gives no count.
+        {"/* {", ListingFormat(), 1, 5, "*/"},
+        {"// {", ListingFormat(), 1, 5, "LF"},
+        {"x[] = {0x01};\n// x_len is\nint x_len = 2;\n", ListingFormat(), 3, 13,
+         "die Zahl der Bytes, 1"},
     };
     for (const auto& damaged : cases) {
         const Read read = readBack(damaged.listing, damaged.format, ListingReading::Lenient);

@@ -2,13 +2,13 @@
 #include "conversion/base/messages.h"
 #include "conversion/format/line_layout.h"
 #include "conversion/read/byte_output.h"
-#include "conversion/read/listing_ending.h"
+#include "conversion/read/declaration_text.h"
+#include "conversion/read/lenient_text.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/listing_readers.h"
+#include "conversion/read/separated_value.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <string>
 
 namespace octavel::detail {
@@ -17,35 +17,14 @@ namespace {
 
 using Failure = ListingReadResult::Failure;
 
-constexpr std::size_t kMaxBlanks = 4; // behind a separator, in the quick way
-constexpr std::string_view kCountName = "_len";
-// "_len", blanks, "=", blanks, the digits and ";", with blanks limited to what one view holds.
-constexpr std::size_t kCountLookahead = 128;
-
-char lowercase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-bool beginsWithAnyCase(std::string_view text, std::string_view pattern)
-{
-    return text.size() >= pattern.size() &&
-           std::equal(pattern.begin(), pattern.end(), text.begin(),
-                      [](char a, char b) { return lowercase(a) == lowercase(b); });
-}
-
 class LenientReader {
 public:
     LenientReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
                   ListingFault& fault)
         : input_(input), output_(output), lookahead_(lenientLookahead(format)),
           linePrefix_(format.settings.linePrefix), valuePrefix_(format.settings.valuePrefix),
-          suffix_(format.settings.lineSuffix), declaration_(format.declaration), fault_(fault)
+          suffix_(format.settings.lineSuffix), declaration_(format.declaration),
+          separatedValue_(valuePrefix_, suffix_), fault_(fault)
     {
     }
 
@@ -53,13 +32,13 @@ public:
     {
         inDeclaration_ = declaration_.has_value() || startsWithDeclaration();
         if (inDeclaration_) {
-            if (const Failure failure = skipToTheArray(); failure != Failure::None) {
+            if (const Failure failure = skipToArray(input_, fault_); failure != Failure::None) {
                 return failure;
             }
         }
         skipLinePrefix();
         for (;;) {
-            if (afterValue_ && !separated_ && takeSeparatedValues() == Failure::Write) {
+            if (after_ == After::Value && takeSeparatedValues() == Failure::Write) {
                 return Failure::Write;
             }
             const std::size_t inView = input_.ensure(lookahead_);
@@ -69,18 +48,16 @@ public:
             if (inView == 0) {
                 return inDeclaration_ ? fail(0, messages::shownCharacter('}')) : finish();
             }
-            // The given texts first, since they may begin with a blank, "," or "}".
+            // The given texts first, since they may begin with a blank, the separator or "}".
             const char c = *input_.here();
-            const bool isSuffix =
-                !suffix_.empty() && startsWith(suffix_) &&
-                (suffix_.front() != kSeparator || endsALineBeforeAnother(suffix_.size()));
-            if (isSuffix || c == kSeparator) {
-                if (!afterValue_ || hadSeparator_) {
+            if (const std::size_t separatorSize = separatorHere(); separatorSize > 0) {
+                if (after_ == After::Start || after_ == After::Separator) {
                     return fail(0, messages::kExpectedValue);
                 }
-                hadSeparator_ = separated_ = true;
-                input_.advance(isSuffix ? suffix_.size() : 1);
-            } else if (!valuePrefix_.empty() && startsWithAnyCase(valuePrefix_) && opensValue(0)) {
+                after_ = After::Separator;
+                input_.advance(separatorSize);
+            } else if (!valuePrefix_.empty() && startsWithAnyCase(valuePrefix_) &&
+                       opensValue(input_.view(), valuePrefix_)) {
                 if (const Failure failure = takeValue(); failure != Failure::None) {
                     return failure;
                 }
@@ -88,7 +65,9 @@ public:
                 input_.advanceInLine(1);
             } else if (c == '\n' || (c == '\r' && inView > 1 && input_.here()[1] == '\n')) {
                 input_.advance(c == '\r' ? 2 : 1);
-                separated_ = true;
+                if (after_ == After::Value) {
+                    after_ = After::LineEnd;
+                }
                 skipLinePrefix();
             } else if (inDeclaration_ && c == '}') {
                 input_.advance(1);
@@ -100,21 +79,30 @@ public:
     }
 
 private:
+    // What the reader passed last of what the rules between values care about: a value needs
+    // a separator or a line end after the one before it, and a separator needs a value before
+    // it, with no other separator since.
+    enum class After { Start, Value, LineEnd, Separator };
+
     Failure fail(std::size_t offset, std::string_view expected)
     {
         fault_ = input_.faultAt(offset, expected);
         return Failure::Fault;
     }
 
-    // The text in view from `at` bytes on.
-    [[nodiscard]] std::string_view view(std::size_t at = 0) const
+    [[nodiscard]] bool startsWith(std::string_view text) const
     {
-        return {input_.here() + at, input_.inView() - at};
+        return input_.view().starts_with(text);
     }
-    [[nodiscard]] bool startsWith(std::string_view text) const { return view().starts_with(text); }
     [[nodiscard]] bool startsWithAnyCase(std::string_view text) const
     {
-        return beginsWithAnyCase(view(), text);
+        return beginsWithAnyCase(input_.view(), text);
+    }
+
+    bool startsWithDeclaration()
+    {
+        input_.ensure(lookahead_);
+        return opensDeclaration(input_.view(), linePrefix_, valuePrefix_);
     }
 
     // The line prefix where it stands at a line's start, before or after blanks.
@@ -136,94 +124,17 @@ private:
         }
     }
 
-    // Text that opens with a word, a directive or a comment where no value or line prefix
-    // stands is taken for a C declaration, as other tools write one around the values.
-    bool startsWithDeclaration()
+    // The length of the separator or of the line suffix, which stands for one, where either
+    // stands here; 0 where neither does.
+    [[nodiscard]] std::size_t separatorHere() const
     {
-        const std::size_t inView = input_.ensure(lookahead_);
-        const char* text = input_.here();
-        std::size_t at = 0;
-        while (at < inView && (isBlank(text[at]) || text[at] == '\r' || text[at] == '\n')) {
-            ++at;
+        const bool isSuffix =
+            !suffix_.empty() && startsWith(suffix_) &&
+            (suffix_.front() != kSeparator || endsALineBeforeAnother(suffix_.size()));
+        if (isSuffix) {
+            return suffix_.size();
         }
-        if (at == inView) {
-            return false;
-        }
-        const char first = text[at];
-        const bool opensWord = first == '_' || first == '#' || first == '/' ||
-                               (lowercase(first) >= 'a' && lowercase(first) <= 'z');
-        const std::size_t blanks = linePrefix_.find_first_not_of(" \t");
-        const std::string_view prefixText = blanks == std::string::npos
-                                                ? std::string_view()
-                                                : std::string_view(linePrefix_).substr(blanks);
-        const bool opensLinePrefix = !prefixText.empty() && view(at).starts_with(prefixText);
-        return opensWord && !opensLinePrefix && !opensValue(at);
-    }
-
-    // Whether a value, with or without its prefix, stands `at` bytes from here.
-    [[nodiscard]] bool opensValue(std::size_t at) const
-    {
-        const char* text = input_.here() + at;
-        const std::size_t inView = input_.inView() - at;
-        const std::size_t digitsAt =
-            !valuePrefix_.empty() && beginsWithAnyCase(view(at), valuePrefix_) ? valuePrefix_.size()
-                                                                               : 0;
-        return inView >= digitsAt + 2 &&
-               hex::anyCaseDigitValue(text[digitsAt]) != hex::kNotADigit &&
-               hex::anyCaseDigitValue(text[digitsAt + 1]) != hex::kNotADigit;
-    }
-
-    // Past the first "{" of the declaration's own text, not one in a comment or a quoted text.
-    Failure skipToTheArray()
-    {
-        for (;;) {
-            const std::size_t inView = input_.ensure(2);
-            if (input_.failure() != Failure::None) {
-                return input_.failure();
-            }
-            if (inView == 0) {
-                return fail(0, messages::shownCharacter('{'));
-            }
-            const char* text = input_.here();
-            std::string_view closing;
-            if (inView > 1 && text[0] == '/' && (text[1] == '/' || text[1] == '*')) {
-                closing = text[1] == '/' ? "\n" : "*/";
-                input_.advance(2);
-            } else if (text[0] == '"' || text[0] == '\'') {
-                closing = text[0] == '"' ? "\"" : "'";
-                input_.advance(1);
-            } else {
-                input_.advance(1);
-                if (text[0] == '{') {
-                    return Failure::None;
-                }
-                continue;
-            }
-            if (const Failure failure = skipPast(closing); failure != Failure::None) {
-                return failure;
-            }
-        }
-    }
-
-    // Past `closing`; in quoted text a backslash takes the character after it along.
-    Failure skipPast(std::string_view closing)
-    {
-        const bool quoted = closing == "\"" || closing == "'";
-        for (;;) {
-            const std::size_t inView = input_.ensure(closing.size() + 1);
-            if (input_.failure() != Failure::None) {
-                return input_.failure();
-            }
-            if (inView < closing.size()) {
-                return fail(inView,
-                            closing == "\n" ? std::string_view("LF") : std::string_view(closing));
-            }
-            if (startsWith(closing)) {
-                input_.advance(closing.size());
-                return Failure::None;
-            }
-            input_.advance(quoted && *input_.here() == '\\' && inView > 1 ? 2 : 1);
-        }
+        return *input_.here() == kSeparator ? 1 : 0;
     }
 
     // Whether only blanks stand between `offset` bytes from here and the end of the line, and
@@ -251,7 +162,7 @@ private:
 
     Failure takeValue()
     {
-        if (afterValue_ && !separated_) {
+        if (after_ == After::Value) {
             return fail(0, messages::expectedSeparator(kSeparator, suffix_));
         }
         if (!valuePrefix_.empty() && lowercase(*input_.here()) == lowercase(valuePrefix_.front()) &&
@@ -278,18 +189,16 @@ private:
         output_.grew(1);
         ++values_;
         input_.advanceInLine(2);
-        afterValue_ = true;
-        separated_ = hadSeparator_ = false;
+        after_ = After::Value;
         return Failure::None;
     }
 
-    // The common case at full speed: "," with blanks after it, and a value on the same line;
-    // anything else is left to the general way.
+    // Right after a value: separated values, as many as stand in a row, at full speed.
     Failure takeSeparatedValues()
     {
-        const std::size_t longest = 1 + kMaxBlanks + valuePrefix_.size() + 2;
-        // A suffix that begins with "," is the general way's to tell from a separator.
-        const bool suffixLikeSeparator = suffix_.size() > 1 && suffix_.front() == kSeparator;
+        // A local copy, since the bytes written could alias anything the reader holds.
+        const SeparatedValue separatedValue = separatedValue_;
+        const std::size_t longest = separatedValue.longest();
         for (;;) {
             const std::size_t inView = input_.ensure(longest + ByteOutput::kMaxRoom);
             if (inView < longest) {
@@ -299,30 +208,17 @@ private:
             if (out == nullptr) {
                 return Failure::Write;
             }
-            // Local copies, since the bytes written could alias anything the reader holds.
-            const char* const text = input_.here();
+            const std::string_view text = input_.view();
             const std::size_t last = inView - longest;
             std::size_t at = 0;
             std::size_t taken = 0;
-            while (at <= last && taken < ByteOutput::kMaxRoom && text[at] == kSeparator &&
-                   !(suffixLikeSeparator &&
-                     std::string_view(text + at, inView - at).starts_with(suffix_))) {
-                std::size_t next = at + 1;
-                while (next < at + 1 + kMaxBlanks && isBlank(text[next])) {
-                    ++next;
-                }
-                bool prefixed = true;
-                for (const char c : valuePrefix_) {
-                    prefixed = prefixed && lowercase(text[next]) == lowercase(c);
-                    ++next;
-                }
-                const std::uint8_t high = hex::anyCaseDigitValue(text[next]);
-                const std::uint8_t low = hex::anyCaseDigitValue(text[next + 1]);
-                if (!prefixed || ((high | low) & 0xF0) != 0) {
+            while (at <= last && taken < ByteOutput::kMaxRoom) {
+                const std::size_t size = separatedValue.matchAt(text.substr(at), out[taken]);
+                if (size == 0) {
                     break;
                 }
-                out[taken++] = static_cast<char>(high << 4 | low);
-                at = next + 2;
+                ++taken;
+                at += size;
             }
             if (taken == 0) {
                 return Failure::None;
@@ -334,77 +230,35 @@ private:
         }
     }
 
-    // After the closing brace, the first NAME_len = N tells an empty source's stand-in 0 from
-    // a real one, and shows values lost or added; the rest is the text's own business.
+    // After the closing brace, the count tells an empty source's stand-in 0 from a real one
+    // and shows values lost or added; the rest is the text's own business.
     Failure finishDeclaration()
     {
         if (const Failure failure = finish(); failure != Failure::None) {
             return failure;
         }
-        for (;;) {
-            const std::size_t inView = input_.ensure(kCountLookahead);
-            if (input_.failure() != Failure::None) {
-                return input_.failure();
-            }
-            // Another array begins: this one has no count of its own.
-            if (inView < kCountName.size() || *input_.here() == '{') {
-                return Failure::None;
-            }
-            if (!startsWith(kCountName)) {
-                input_.advance(1);
-                continue;
-            }
-            const char* text = input_.here();
-            std::size_t at = kCountName.size();
-            const auto skip = [&](auto isSkipped) {
-                while (at < inView && isSkipped(text[at])) {
-                    ++at;
-                }
-            };
-            skip(isBlank);
-            if (at >= inView || text[at] != '=') {
-                input_.advance(1);
-                continue;
-            }
-            ++at;
-            skip(isBlank);
-            const std::size_t digitsAt = at;
-            skip([](char c) { return c >= '0' && c <= '9'; });
-            const std::string_view digits(text + digitsAt, at - digitsAt);
-            skip([](char c) { return c == 'u' || c == 'U' || c == 'l' || c == 'L'; });
-            skip(isBlank);
-            // Only a plain decimal number is a count to check; sizeof or 0x10 are not.
-            if (digits.empty() || at >= inView || text[at] != ';') {
-                return Failure::None;
-            }
-            return checkCount(digits, digitsAt);
+        DeclaredCount count;
+        if (const Failure failure = findDeclaredCount(input_, count); failure != Failure::None) {
+            return failure;
         }
+        return count.digits.empty() ? Failure::None : checkCount(count);
     }
 
-    // The count after the array against the values read: a 0 for a single 0 value is an
-    // empty source's stand-in, as Octavel writes it.
-    Failure checkCount(std::string_view digits, std::size_t digitsAt)
+    // A single 0 value with the count 0 is an empty source's stand-in, as Octavel writes it;
+    // any other count must be that of the values read.
+    Failure checkCount(const DeclaredCount& count)
     {
-        const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
-        const std::string_view number = digits.substr(significant);
-        std::uint64_t count = 0;
-        const bool fits =
-            number.empty() ||
-            (number.size() <= kMaxCountDigits &&
-             std::from_chars(number.data(), number.data() + number.size(), count).ec ==
-                 std::errc());
         const std::uint64_t written = output_.written();
         const bool nulDropped = declaration_ && declaration_->appendNul;
-        if (fits && count == 0 && written == 1 && last_ == 0 && !nulDropped) {
+        if (count.value == std::uint64_t{0} && written == 1 && last_ == 0 && !nulDropped) {
             output_.dropLast();
             return Failure::None;
         }
-        if (fits && count == written) {
+        if (count.value == written) {
             return Failure::None;
         }
-        input_.advance(digitsAt);
-        fail(0, messages::expectedByteCount(written));
-        fault_.found = messages::shownText(digits);
+        fail(count.at, messages::expectedByteCount(written));
+        fault_.found = messages::shownText(count.digits);
         return Failure::Fault;
     }
 
@@ -426,11 +280,10 @@ private:
     const std::string& valuePrefix_;
     const std::string& suffix_;
     const std::optional<CArrayDeclaration>& declaration_;
+    SeparatedValue separatedValue_;
     ListingFault& fault_;
-    bool afterValue_ = false;
-    bool separated_ = false;    // by a separator or a line end since the last value
-    bool hadSeparator_ = false; // a separator since the last value
-    bool inDeclaration_ = false;
+    bool inDeclaration_ = false; // the values stand in a C array
+    After after_ = After::Start;
     std::uint64_t values_ = 0;
     std::uint8_t last_ = 0;
 };
@@ -439,10 +292,10 @@ private:
 
 std::size_t lenientLookahead(const ListingFormat& format)
 {
-    const std::size_t separatedValue =
-        1 + kMaxBlanks + format.settings.valuePrefix.size() + 2 + ByteOutput::kMaxRoom;
-    return std::max({format.settings.linePrefix.size(), format.settings.lineSuffix.size(),
-                     separatedValue, kCountLookahead});
+    return std::max(
+        {format.settings.linePrefix.size(), format.settings.lineSuffix.size(),
+         SeparatedValue::longest(format.settings.valuePrefix.size()) + ByteOutput::kMaxRoom,
+         kCountLookahead});
 }
 
 ListingReadResult::Failure readLenient(ListingInput& input, ByteOutput& output,

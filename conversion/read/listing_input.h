@@ -29,6 +29,7 @@ public:
     std::size_t ensure(std::size_t count) { return inView() >= count ? inView() : fill(count); }
     [[nodiscard]] const char* here() const { return buffer_.get() + position_; }
     [[nodiscard]] std::size_t inView() const { return end_ - position_; }
+    [[nodiscard]] std::string_view view() const { return {here(), inView()}; }
     // Whether the text in view is all that is left.
     [[nodiscard]] bool sawEnd() const { return sawEnd_; }
 
