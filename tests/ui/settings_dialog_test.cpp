@@ -1,7 +1,7 @@
-#include "../reference_listing.h"
-#include "../temporary_directory.h"
 #include "fake_services.h"
 #include "modal_helper.h"
+#include "support/reference_listing.h"
+#include "support/temporary_directory.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
 

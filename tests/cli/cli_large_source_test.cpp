@@ -1,5 +1,5 @@
 // Slow: lists a sparse source of just over 4 GiB through a pipe. Run with `ctest -L slow`.
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <array>
 #include <gtest/gtest.h>

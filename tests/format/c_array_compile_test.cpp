@@ -1,7 +1,7 @@
 // Declarations from octavel-cli, as lists of values and as string literals, compiled as C and
 // C++ with every warning an error, and run: the program must hand back exactly the source's
 // bytes.
-#include "cli_runner.h"
+#include "support/cli_runner.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

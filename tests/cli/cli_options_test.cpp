@@ -1,6 +1,6 @@
 // octavel-cli's options beyond the four settings: line ends, ranges and declarations.
-#include "cli_runner.h"
-#include "reference_listing.h"
+#include "support/cli_runner.h"
+#include "support/reference_listing.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -56,17 +56,17 @@ tool=$prefix/bin/octavel-cli
 
 # A project that finds the installed Octavel.
 consumer=$work/consumer
-configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
+configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
 build "$consumer"
 expect_listed "first build" "$every_listing"
 check_programs "$consumer" "first build"
 build "$consumer"
 expect_no_work "second build"
-configure -S "$source_dir/tests/listing_consumer" -B "$consumer"
+configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer"
 build "$consumer"
 expect_no_work "configured again"
 
-configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=32
+configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=32
 build "$consumer"
 expect_listed "bytes per line changed" "print_asset_cxx asset.h"
 grep -q '^    0x[0-9A-F][0-9A-F]\(,0x[0-9A-F][0-9A-F]\)\{31\},'$'\r''$' \
@@ -84,7 +84,7 @@ expect_listed "octavel-cli changed" "$every_listing"
 
 # Another Octavel, whose octavel-cli is older than the headers.
 cp -a "$prefix" "$work/other-prefix"
-configure -S "$source_dir/tests/listing_consumer" -B "$consumer" -DOctavel_DIR="$work/other-prefix/lib/cmake/Octavel"
+configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DOctavel_DIR="$work/other-prefix/lib/cmake/Octavel"
 build "$consumer"
 expect_listed "another Octavel" "$every_listing"
 
@@ -92,7 +92,7 @@ expect_listed "another Octavel" "$every_listing"
 while IFS='|' read -r call message; do
     misuse=$work/misuse
     printf '%b\n' "$call" >"$work/call.cmake"
-    if cmake -S "$source_dir/tests/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
+    if cmake -S "$source_dir/tests/packaging/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
         >"$work/misuse.log" 2>&1; then
         fail "accepted: $call"
     elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
@@ -124,7 +124,7 @@ EOF
 
 # Octavel's sources as part of the project's own build.
 in_tree=$work/in-tree
-configure -S "$source_dir/tests/listing_consumer" -B "$in_tree" -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSET="$asset"
+configure -S "$source_dir/tests/packaging/listing_consumer" -B "$in_tree" -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSET="$asset"
 expect_no_qt "$in_tree" "the build with Octavel's sources"
 build "$in_tree"
 expect_listed "first build with Octavel's sources" "$every_listing"

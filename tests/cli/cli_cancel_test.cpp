@@ -1,7 +1,7 @@
 // octavel-cli during long runs: signals that cancel or end them, and the progress line.
-#include "cli_runner.h"
-#include "slow_source.h"
-#include "strace_runner.h"
+#include "support/cli_runner.h"
+#include "support/slow_source.h"
+#include "support/strace_runner.h"
 
 #include <atomic>
 #include <chrono>

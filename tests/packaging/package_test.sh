@@ -42,7 +42,7 @@ printf 'MZ' | /usr/bin/octavel-cli - - | od -c | grep -q '0   x   4   D   ,   0 
 [ -f /usr/share/man/man1/octavel-cli.1.gz ] || fail "no manual page"
 if ldd /usr/bin/octavel-cli | grep -i qt; then fail "octavel-cli links Qt"; fi
 head -c 500 /dev/urandom >"$work/asset.bin"
-cmake -S "$source_dir/tests/listing_consumer" -B "$work/consumer" -DASSET="$work/asset.bin" >/dev/null
+cmake -S "$source_dir/tests/packaging/listing_consumer" -B "$work/consumer" -DASSET="$work/asset.bin" >/dev/null
 cmake --build "$work/consumer" --parallel "$(nproc)" >/dev/null
 grep -qx 'Octavel_DIR:PATH=/usr/lib/cmake/Octavel' "$work/consumer/CMakeCache.txt" ||
     fail "the build did not find the packaged Octavel"

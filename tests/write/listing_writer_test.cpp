@@ -1,6 +1,6 @@
 #include "conversion/write/listing_writer.h"
-#include "memory_streams.h"
-#include "reference_listing.h"
+#include "support/memory_streams.h"
+#include "support/reference_listing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "conversion/base/source_range.h"
 #include "conversion/os/file_descriptor.h"
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Slow: lists just over 4 GiB of zero bytes held in no memory. Run with `ctest -L slow`.
 #include "conversion/write/listing_writer.h"
-#include "memory_streams.h"
+#include "support/memory_streams.h"
 
 #include <gtest/gtest.h>
 

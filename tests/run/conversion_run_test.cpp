@@ -1,7 +1,7 @@
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
-#include "reference_listing.h"
-#include "temporary_directory.h"
+#include "support/reference_listing.h"
+#include "support/temporary_directory.h"
 
 #include <csignal>
 #include <fcntl.h>

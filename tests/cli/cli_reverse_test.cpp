@@ -1,6 +1,6 @@
 // octavel-cli --reverse: reading a listing back into its bytes.
-#include "cli_runner.h"
-#include "old_target_fixture.h"
+#include "support/cli_runner.h"
+#include "support/old_target_fixture.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,12 +1,12 @@
 // Runs under limits: of memory and of the file size (for the core, in conversion_run_test),
 // which fail with a message and leave the old target and nothing beside it, and of threads,
 // which the listing does without; in the core and in octavel-cli.
-#include "child_process.h"
-#include "cli_runner.h"
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
-#include "old_target_fixture.h"
-#include "reference_listing.h"
+#include "support/child_process.h"
+#include "support/cli_runner.h"
+#include "support/old_target_fixture.h"
+#include "support/reference_listing.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

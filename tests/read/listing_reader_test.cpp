@@ -4,9 +4,9 @@
 #include "conversion/run/conversion_run.h"
 #include "conversion/run/reverse_run.h"
 #include "conversion/write/listing_writer.h"
-#include "memory_streams.h"
-#include "old_target_fixture.h"
-#include "reference_listing.h"
+#include "support/memory_streams.h"
+#include "support/old_target_fixture.h"
+#include "support/reference_listing.h"
 
 #include <algorithm>
 #include <cstdio>

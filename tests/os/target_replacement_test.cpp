@@ -1,13 +1,13 @@
 // How an existing target is replaced: its owner and mode, what stays after a death, the
 // named fallback, and names such as /dev/fd/N that lead elsewhere.
-#include "child_process.h"
-#include "cli_runner.h"
 #include "conversion/base/messages.h"
 #include "conversion/os/target_file.h"
 #include "conversion/run/conversion_run.h"
-#include "reference_listing.h"
-#include "slow_source.h"
-#include "strace_runner.h"
+#include "support/child_process.h"
+#include "support/cli_runner.h"
+#include "support/reference_listing.h"
+#include "support/slow_source.h"
+#include "support/strace_runner.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "cli_runner.h"
 #include "program_info.h"
-#include "reference_listing.h"
+#include "support/cli_runner.h"
+#include "support/reference_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
 // Outputs that take no more bytes must not hold a run beyond a cancel.
-#include "child_process.h"
-#include "cli_runner.h"
 #include "conversion/base/messages.h"
 #include "conversion/os/same_file.h"
 #include "conversion/run/conversion_run.h"
-#include "stalled_output.h"
+#include "support/child_process.h"
+#include "support/cli_runner.h"
+#include "support/stalled_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

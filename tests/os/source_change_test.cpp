@@ -1,10 +1,10 @@
 // A source that changes while it is read fails the run and keeps the old target, in the core
 // and in octavel-cli; files whose size means nothing are listed in full.
-#include "cli_runner.h"
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
-#include "old_target_fixture.h"
-#include "reference_listing.h"
+#include "support/cli_runner.h"
+#include "support/old_target_fixture.h"
+#include "support/reference_listing.h"
 
 #include <fcntl.h>
 #include <functional>
