@@ -41,7 +41,7 @@ TEST(LineDecoder, ShufflesAgreeWithThePlainWayOnAnyText)
     };
     for (const LineShape& shape : shapes) {
         const LineDecoder shuffled(shape.line, shape.digitPlaces);
-        const LineDecoder plain(shape.line, shape.digitPlaces, LineDecoder::Shuffles::Never);
+        const LineDecoder plain(shape.line, shape.digitPlaces, Shuffles::Never);
         constexpr std::size_t kLines = 5;
         for (int round = 0; round < 400; ++round) {
             std::string text;

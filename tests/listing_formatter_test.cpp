@@ -1,5 +1,5 @@
 #include "conversion/write/listing_formatter.h"
-#include "reference_listing.h"
+#include "support/reference_listing.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -11,7 +11,7 @@ using testing::countingBytes;
 using testing::referenceListing;
 
 // Formats `bytes` in blocks of the given size, as the writer would.
-std::string formatWith(ListingFormatter::Shuffles shuffles, const std::vector<std::uint8_t>& bytes,
+std::string formatWith(Shuffles shuffles, const std::vector<std::uint8_t>& bytes,
                        const LineLayout& layout, std::size_t blockSize)
 {
     ListingFormatter formatter(layout, shuffles);
@@ -35,10 +35,8 @@ std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings
                    std::size_t blockSize = 4096, LineEnd lineEnd = LineEnd::CrLf)
 {
     const LineLayout layout(settings, lineEnd);
-    const std::string plain =
-        formatWith(ListingFormatter::Shuffles::Never, bytes, layout, blockSize);
-    EXPECT_EQ(formatWith(ListingFormatter::Shuffles::WhereAvailable, bytes, layout, blockSize),
-              plain);
+    std::string plain = formatWith(Shuffles::Never, bytes, layout, blockSize);
+    EXPECT_EQ(formatWith(Shuffles::WhereAvailable, bytes, layout, blockSize), plain);
     return plain;
 }
 

@@ -1,35 +1,21 @@
 #include "conversion/simd/line_decoder.h"
 
 #include "conversion/base/hex_digits.h"
+#include "conversion/simd/shuffle_support.h"
 
 #include <array>
 #include <cstring>
 #include <utility>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if OCTAVEL_SHUFFLES_BUILT
 #include <immintrin.h>
-#define OCTAVEL_HAS_SHUFFLES 1
-#define OCTAVEL_SSE41 __attribute__((target("ssse3,sse4.1")))
-#else
-#define OCTAVEL_HAS_SHUFFLES 0
 #endif
 
 namespace octavel {
 
 namespace {
 
-// Past this, a line is mostly fixed text and the masks would outgrow the caches.
-constexpr std::size_t kMaxShuffledLine = 2048;
 constexpr std::size_t kMaxDigitVectors = 4; // 32 values, the most a line holds
-constexpr std::uint8_t kZero = 0x80;        // a shuffle index that yields a zero byte
-bool processorShuffles()
-{
-#if OCTAVEL_HAS_SHUFFLES
-    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
-#else
-    return false;
-#endif
-}
 
 } // namespace
 
@@ -53,8 +39,8 @@ LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces,
     }
 
     // Sixteen digits make a vector, so the values must come in eights.
-    shuffles_ = shuffles == Shuffles::WhereAvailable && processorShuffles() &&
-                line_.size() <= kMaxShuffledLine && digitPlaces_.size() % 16 == 0 &&
+    shuffles_ = mayShuffle(shuffles, ShuffleInstructions::Ssse3Sse41) &&
+                line_.size() <= kMaxShuffledLineSize && digitPlaces_.size() % 16 == 0 &&
                 digitPlaces_.size() <= 16 * kMaxDigitVectors;
     if (!shuffles_) {
         return;
@@ -75,7 +61,7 @@ LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces,
         if (gathers_.empty() || gathers_.back().chunk != chunk ||
             gathers_.back().digitVector != vector) {
             Gather gather{chunk, vector, {}};
-            std::memset(gather.shuffle, kZero, sizeof gather.shuffle);
+            std::memset(gather.shuffle, kShuffleZero, sizeof gather.shuffle);
             gathers_.push_back(gather);
         }
         gathers_.back().shuffle[digit % 16] = static_cast<std::uint8_t>(digitPlaces_[digit] % 16);
@@ -113,12 +99,12 @@ std::size_t LineDecoder::decode(const char* text, std::size_t lineCount, std::ui
     return lineCount;
 }
 
-#if OCTAVEL_HAS_SHUFFLES
+#if OCTAVEL_SHUFFLES_BUILT
 
 // The fixed text is checked by comparing all of a chunk under its mask; the digits are gathered
 // into vectors of sixteen, checked to be 0-9 or A-F, and paired into bytes.
-OCTAVEL_SSE41 std::size_t LineDecoder::decodeShuffled(const char* text, std::size_t lineCount,
-                                                      std::uint8_t* bytes) const
+OCTAVEL_TARGET_SSSE3_SSE41 std::size_t
+LineDecoder::decodeShuffled(const char* text, std::size_t lineCount, std::uint8_t* bytes) const
 {
     const std::size_t digitVectors = digitPlaces_.size() / 16;
     const std::size_t perLine = valuesPerLine();
@@ -128,7 +114,7 @@ OCTAVEL_SSE41 std::size_t LineDecoder::decodeShuffled(const char* text, std::siz
     const __m128i five = _mm_set1_epi8(5);
     const __m128i ten = _mm_set1_epi8(10);
     const __m128i pairWeights = _mm_set1_epi16(0x0110); // 16 for the high digit, 1 for the low
-    __m128i loaded[kMaxShuffledLine / 16 + 1];
+    __m128i loaded[kMaxShuffledLineSize / 16 + 1];
     for (std::size_t line = 0; line < lineCount; ++line) {
         const char* at = text + line * line_.size();
         __m128i wrong = _mm_setzero_si128();
@@ -178,6 +164,7 @@ OCTAVEL_SSE41 std::size_t LineDecoder::decodeShuffled(const char* text, std::siz
 
 #else
 
+// Unreached: the constructor never chooses the shuffles where none are built.
 std::size_t LineDecoder::decodeShuffled(const char*, std::size_t, std::uint8_t*) const
 {
     return 0;

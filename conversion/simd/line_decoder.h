@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/simd/shuffles.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,9 +14,6 @@ namespace octavel {
 // time; otherwise one fixed piece and one digit pair at a time.
 class LineDecoder {
 public:
-    // Never is for comparing the two ways.
-    enum class Shuffles { WhereAvailable, Never };
-
     // `line` is the text of one line with any digits at `digitPlaces`, two for each value in
     // order, high digit first.
     LineDecoder(std::string line, std::vector<std::size_t> digitPlaces,

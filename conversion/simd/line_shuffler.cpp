@@ -1,23 +1,19 @@
 #include "conversion/simd/line_shuffler.h"
 
+#include "conversion/base/hex_digits.h"
+#include "conversion/simd/shuffle_support.h"
+
 #include <algorithm>
 #include <string>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if OCTAVEL_SHUFFLES_BUILT
 #include <immintrin.h>
-#define OCTAVEL_HAS_SHUFFLER 1
-#define OCTAVEL_SSSE3 __attribute__((target("ssse3")))
-#else
-#define OCTAVEL_HAS_SHUFFLER 0
 #endif
 
 namespace octavel {
 
 namespace {
 
-// Past this, a line is mostly fixed text and the masks would outgrow the caches.
-constexpr std::size_t kMaxLineSize = 2048;
-constexpr std::uint8_t kZero = 0x80; // a shuffle index that yields a zero byte
 constexpr std::size_t kBatchBytes = 4096;
 
 // What stands at each place of a line: a fixed character, or the digit with that index.
@@ -67,7 +63,7 @@ LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.byte
             chunk.digitOffset = 0;
         }
         for (std::size_t i = 0; i < 16; ++i) {
-            chunk.shuffle[i] = kZero;
+            chunk.shuffle[i] = kShuffleZero;
             if (start + i < lineSize_) {
                 const LinePlace& place = places[start + i];
                 chunk.fixed[i] = place.fixed;
@@ -80,24 +76,26 @@ LineShuffler::LineShuffler(const LineLayout& layout) : bytesPerLine_(layout.byte
     }
 }
 
-#if OCTAVEL_HAS_SHUFFLER
-
-std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout& layout)
+// The digits are made eight bytes at a time.
+std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout& layout, Shuffles shuffles)
 {
-    if (!__builtin_cpu_supports("ssse3") || layout.followingLineSize() > kMaxLineSize ||
-        layout.bytesPerLine() % 8 != 0) {
+    if (!mayShuffle(shuffles, ShuffleInstructions::Ssse3) ||
+        layout.followingLineSize() > kMaxShuffledLineSize || layout.bytesPerLine() % 8 != 0) {
         return nullptr;
     }
     return std::make_unique<LineShuffler>(layout);
 }
 
+#if OCTAVEL_SHUFFLES_BUILT
+
 namespace {
 
 // Two hex digits per byte, high one first. `count` is a multiple of 8.
-OCTAVEL_SSSE3 void makeDigits(const std::uint8_t* bytes, std::size_t count, char* digits)
+OCTAVEL_TARGET_SSSE3 void makeDigits(const std::uint8_t* bytes, std::size_t count, char* digits)
 {
-    const __m128i hexDigits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A',
-                                            'B', 'C', 'D', 'E', 'F');
+    static_assert(hex::kDigits.size() == 16);
+    const __m128i hexDigits =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(hex::kDigits.data()));
     const __m128i lowNibble = _mm_set1_epi8(0x0F);
     for (std::size_t i = 0; i < count; i += 16) {
         const __m128i values = count - i >= 16
@@ -116,8 +114,8 @@ OCTAVEL_SSSE3 void makeDigits(const std::uint8_t* bytes, std::size_t count, char
 
 // The digits are made for a whole batch first and read back later, unaligned: read right
 // after being written, they would stall on store forwarding.
-OCTAVEL_SSSE3 char* LineShuffler::formatLines(const std::uint8_t* bytes, std::size_t lineCount,
-                                              char* out) const
+OCTAVEL_TARGET_SSSE3 char* LineShuffler::formatLines(const std::uint8_t* bytes,
+                                                     std::size_t lineCount, char* out) const
 {
     alignas(16) char digits[2 * kBatchBytes + 32];
     const std::size_t linesPerBatch = kBatchBytes / bytesPerLine_;
@@ -148,11 +146,7 @@ OCTAVEL_SSSE3 char* LineShuffler::formatLines(const std::uint8_t* bytes, std::si
 
 #else
 
-std::unique_ptr<LineShuffler> LineShuffler::create(const LineLayout&)
-{
-    return nullptr;
-}
-
+// Unreached: create() gives no shuffler where none is built.
 char* LineShuffler::formatLines(const std::uint8_t*, std::size_t, char* out) const
 {
     return out;

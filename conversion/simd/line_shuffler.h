@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/format/line_layout.h"
+#include "conversion/simd/shuffles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,9 @@ public:
     // Bytes of room past the text's end that formatLines() may scribble on.
     static constexpr std::size_t kSlack = 16;
 
-    // Null when the processor lacks SSSE3 or a line's fixed text is too long to be worth it.
-    static std::unique_ptr<LineShuffler> create(const LineLayout& layout);
+    // Null when `shuffles` or the processor rules the shuffles out, or when the layout's lines
+    // do not suit them.
+    static std::unique_ptr<LineShuffler> create(const LineLayout& layout, Shuffles shuffles);
 
     explicit LineShuffler(const LineLayout& layout);
 

@@ -19,8 +19,7 @@ ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
     : layout_(layout), entryStride_(layout.entrySize() <= 8    ? 8
                                     : layout.entrySize() <= 16 ? 16
                                                                : layout.entrySize()),
-      entries_(256 * entryStride_),
-      shuffler_(shuffles == Shuffles::WhereAvailable ? LineShuffler::create(layout) : nullptr)
+      entries_(256 * entryStride_), shuffler_(LineShuffler::create(layout, shuffles))
 {
     static_assert(kSlack >= LineShuffler::kSlack);
     for (std::size_t value = 0; value < 256; ++value) {

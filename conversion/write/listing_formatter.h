@@ -2,6 +2,7 @@
 
 #include "conversion/format/line_layout.h"
 #include "conversion/simd/line_shuffler.h"
+#include "conversion/simd/shuffles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,6 @@ class ListingFormatter {
 public:
     // Room past the end of the formatted text that format() may scribble on.
     static constexpr std::size_t kSlack = 16;
-
-    // Whether whole lines may use the processor's byte shuffles; the plain way is the same
-    // listing, and tests check it on processors that have them.
-    enum class Shuffles { WhereAvailable, Never };
 
     explicit ListingFormatter(const LineLayout& layout,
                               Shuffles shuffles = Shuffles::WhereAvailable);
@@ -46,7 +43,7 @@ private:
     LineLayout layout_;
     std::size_t entryStride_;
     std::vector<char> entries_;              // 256 entries, entryStride_ apart
-    std::unique_ptr<LineShuffler> shuffler_; // whole lines, where the processor allows
+    std::unique_ptr<LineShuffler> shuffler_; // whole lines, where they may be shuffled
     std::size_t column_ = 0;
     bool started_ = false;
 };
