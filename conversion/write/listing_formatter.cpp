@@ -1,5 +1,7 @@
 #include "conversion/write/listing_formatter.h"
 
+#include "conversion/write/append_text.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,45 +9,27 @@ namespace octavel {
 
 namespace {
 
-char* append(char* out, std::string_view text)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
+// The widths an entry is copied with: a fixed one where the entry fits, else its own size.
+constexpr std::size_t kNarrowCopy = 8;
+constexpr std::size_t kWideCopy = 16;
+constexpr std::size_t kCopyEntrySize = 0;
+constexpr std::size_t kByteValues = 256;
 
 } // namespace
 
 ListingFormatter::ListingFormatter(const LineLayout& layout, Shuffles shuffles)
-    : layout_(layout), entryStride_(layout.entrySize() <= 8    ? 8
-                                    : layout.entrySize() <= 16 ? 16
-                                                               : layout.entrySize()),
-      entries_(256 * entryStride_), shuffler_(LineShuffler::create(layout, shuffles))
+    : layout_(layout), bound_{layout.bytesPerLine(), layout.entrySize(), layout.longestLineStart()},
+      entryStride_(layout.entrySize() <= kNarrowCopy ? kNarrowCopy
+                   : layout.entrySize() <= kWideCopy ? kWideCopy
+                                                     : layout.entrySize()),
+      entries_(kByteValues * entryStride_), shuffler_(LineShuffler::create(layout, shuffles))
 {
-    static_assert(kSlack >= LineShuffler::kSlack);
-    for (std::size_t value = 0; value < 256; ++value) {
+    // A fixed-width copy writes past its entry, by less than its width.
+    static_assert(kSlack >= kWideCopy - 1 && kSlack >= LineShuffler::kSlack);
+    for (std::size_t value = 0; value < kByteValues; ++value) {
         const std::string entry = layout.entry(static_cast<std::uint8_t>(value));
         std::memcpy(entries_.data() + value * entryStride_, entry.data(), entry.size());
     }
-}
-
-std::size_t ListingFormatter::maxFormattedSize(std::size_t byteCount) const
-{
-    const std::size_t lineStarts = byteCount / layout_.bytesPerLine() + 1;
-    return byteCount * layout_.entrySize() + lineStarts * layout_.longestLineStart();
-}
-
-std::size_t ListingFormatter::maxBytesFor(std::size_t textSize) const
-{
-    // Each full line of bytes costs its entries and one line start, and one more line start
-    // may begin.
-    const std::size_t perLine = layout_.bytesPerLine();
-    const std::size_t lineStartSize = layout_.longestLineStart();
-    const std::size_t lineCost = perLine * layout_.entrySize() + lineStartSize;
-    const std::size_t room = textSize > lineStartSize ? textSize - lineStartSize : 0;
-    const std::size_t lines = room / lineCost;
-    const std::size_t partial =
-        std::min((room - lines * lineCost) / layout_.entrySize(), perLine - 1);
-    return std::max<std::size_t>(1, lines * perLine + partial);
 }
 
 // A fixed-width copy compiles to one or two stores, which is what makes the common
@@ -57,10 +41,10 @@ char* ListingFormatter::formatValues(const std::uint8_t* bytes, std::size_t coun
 {
     const char* const entries = entries_.data();
     const std::size_t size = layout_.entrySize();
-    const std::size_t stride = CopyWidth == 0 ? entryStride_ : CopyWidth;
+    const std::size_t stride = CopyWidth == kCopyEntrySize ? entryStride_ : CopyWidth;
     for (std::size_t i = 0; i < count; ++i) {
         const char* entry = entries + bytes[i] * stride;
-        if constexpr (CopyWidth == 0) {
+        if constexpr (CopyWidth == kCopyEntrySize) {
             std::memcpy(out, entry, size);
         } else {
             std::memcpy(out, entry, CopyWidth);
@@ -84,25 +68,25 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
             continue;
         }
         if (column_ == 0) {
-            out = append(out, started_ ? layout_.lineBreak() : layout_.firstLineStart());
+            out = appendText(out, started_ ? layout_.lineBreak() : layout_.firstLineStart());
             started_ = true;
-            // The first value of a line has no comma in front of it.
+            // The first value of a line goes without its separator.
             const char* entry = entries_.data() + *next * entryStride_;
-            out = append(out, std::string_view(entry + 1, layout_.entrySize() - 1));
+            out = appendText(out, std::string_view(entry + 1, layout_.entrySize() - 1));
             ++next;
             --remaining;
             column_ = 1;
         }
         const std::size_t run = std::min(perLine - column_, remaining);
         switch (entryStride_) {
-        case 8:
-            out = formatValues<8>(next, run, out);
+        case kNarrowCopy:
+            out = formatValues<kNarrowCopy>(next, run, out);
             break;
-        case 16:
-            out = formatValues<16>(next, run, out);
+        case kWideCopy:
+            out = formatValues<kWideCopy>(next, run, out);
             break;
         default:
-            out = formatValues<0>(next, run, out);
+            out = formatValues<kCopyEntrySize>(next, run, out);
             break;
         }
         next += run;

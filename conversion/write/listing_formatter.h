@@ -3,6 +3,7 @@
 #include "conversion/format/line_layout.h"
 #include "conversion/simd/line_shuffler.h"
 #include "conversion/simd/shuffles.h"
+#include "conversion/write/text_size_bound.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,15 @@ public:
                               Shuffles shuffles = Shuffles::WhereAvailable);
 
     // The most text format() can produce for this many bytes, slack not included.
-    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const
+    {
+        return bound_.maxTextSize(byteCount);
+    }
     // The most bytes whose text is sure to fit in `textSize`, at least 1.
-    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const;
+    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const
+    {
+        return bound_.maxBytesFor(textSize);
+    }
 
     // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) +
     // kSlack bytes of room, and returns the end of what it wrote.
@@ -41,8 +48,9 @@ private:
     char* formatValues(const std::uint8_t* bytes, std::size_t count, char* out) const;
 
     LineLayout layout_;
+    TextSizeBound bound_;
     std::size_t entryStride_;
-    std::vector<char> entries_;              // 256 entries, entryStride_ apart
+    std::vector<char> entries_;              // every byte value's entry, entryStride_ apart
     std::unique_ptr<LineShuffler> shuffler_; // whole lines, where they may be shuffled
     std::size_t column_ = 0;
     bool started_ = false;

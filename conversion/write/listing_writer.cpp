@@ -32,13 +32,19 @@ std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
     return block;
 }
 
+// The room the text of `byteCount` bytes needs in a buffer, with what the formatter scribbles.
+template <typename Formatter> std::size_t roomFor(const Formatter& formatter, std::size_t byteCount)
+{
+    return formatter.maxFormattedSize(byteCount) + Formatter::kSlack;
+}
+
 // The text not yet handed to the writer, in the buffer the writer lent out.
 class PendingText {
 public:
     explicit PendingText(SinkThread& writer) : writer_(writer), buffer_(writer.acquire()) {}
 
-    // Text is handed over in whole pages; a buffer needs one more page of room beyond its
-    // largest piece of text, for the rest carried over.
+    // A buffer needs a page of room beyond its largest piece of text, for the rest that a
+    // handover carries into it.
     static constexpr std::size_t kPage = 4096;
 
     // Makes sure that `size` more bytes fit, handing over the text so far if they do not;
@@ -105,10 +111,9 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
     const std::size_t readBlock =
         readBlockFor(formatter, preferredWrite > 0 ? preferredWrite : kTextBudget, expected);
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(readBlock);
-    SinkThread writer(
-        sink, formatter.maxFormattedSize(readBlock) + Formatter::kSlack + PendingText::kPage,
-        preferredWrite > 0 ? SinkThread::Threading::Never
-                           : SinkThread::Threading::FromTheSecondBlock);
+    SinkThread writer(sink, roomFor(formatter, readBlock) + PendingText::kPage,
+                      preferredWrite > 0 ? SinkThread::Threading::Never
+                                         : SinkThread::Threading::FromTheSecondBlock);
     PendingText text(writer);
     ProgressThrottle progress(control.progress, expected);
 
@@ -120,8 +125,7 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
         return result;
     };
     const auto formatInto = [&](std::span<const std::uint8_t> block) {
-        const std::error_code error =
-            text.makeRoom(formatter.maxFormattedSize(block.size()) + Formatter::kSlack);
+        const std::error_code error = text.makeRoom(roomFor(formatter, block.size()));
         if (!error) {
             text.grewTo(formatter.format(block, text.end()));
         }

@@ -1,6 +1,7 @@
 #include "conversion/write/string_literal_formatter.h"
 
 #include "conversion/format/string_literal_form.h"
+#include "conversion/write/append_text.h"
 
 #include <algorithm>
 #include <array>
@@ -26,12 +27,6 @@ constexpr std::array<Escape, 256> kEscapes = [] {
     return escapes;
 }();
 
-char* append(char* out, std::string_view text)
-{
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
 char* escape(const std::uint8_t* bytes, std::size_t count, char* out)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -45,24 +40,10 @@ char* escape(const std::uint8_t* bytes, std::size_t count, char* out)
 
 StringLiteralFormatter::StringLiteralFormatter(std::string_view lineEnd)
     : lineBreak_(literalEnd(lineEnd) + "\""), closing_(literalEnd(lineEnd)),
-      emptyLiteral_(std::string(1, '"').append(literalEnd(lineEnd)))
+      emptyLiteral_(std::string(1, '"').append(literalEnd(lineEnd))), bound_{kBytesPerLine,
+                                                                             kEscapeSize,
+                                                                             lineBreak_.size()}
 {
-}
-
-std::size_t StringLiteralFormatter::maxFormattedSize(std::size_t byteCount) const
-{
-    const std::size_t lineStarts = byteCount / kBytesPerLine + 1;
-    return byteCount * kEscapeSize + lineStarts * lineBreak_.size();
-}
-
-std::size_t StringLiteralFormatter::maxBytesFor(std::size_t textSize) const
-{
-    const std::size_t lineCost = kBytesPerLine * kEscapeSize + lineBreak_.size();
-    const std::size_t room = textSize > lineBreak_.size() ? textSize - lineBreak_.size() : 0;
-    const std::size_t lines = room / lineCost;
-    const std::size_t partial =
-        std::min((room - lines * lineCost) / kEscapeSize, kBytesPerLine - 1);
-    return std::max<std::size_t>(1, lines * kBytesPerLine + partial);
 }
 
 char* StringLiteralFormatter::format(std::span<const std::uint8_t> bytes, char* out)
@@ -71,7 +52,7 @@ char* StringLiteralFormatter::format(std::span<const std::uint8_t> bytes, char* 
     std::size_t remaining = bytes.size();
     while (remaining > 0) {
         if (column_ == 0) {
-            out = started_ ? append(out, lineBreak_) : append(out, "\"");
+            out = started_ ? appendText(out, lineBreak_) : appendText(out, "\"");
             started_ = true;
         }
         const std::size_t run = std::min(kBytesPerLine - column_, remaining);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/write/text_size_bound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,9 +21,15 @@ public:
     explicit StringLiteralFormatter(std::string_view lineEnd);
 
     // The most text format() can produce for this many bytes.
-    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const;
+    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const
+    {
+        return bound_.maxTextSize(byteCount);
+    }
     // The most bytes whose text is sure to fit in `textSize`, at least 1.
-    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const;
+    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const
+    {
+        return bound_.maxBytesFor(textSize);
+    }
 
     // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) bytes
     // of room, and returns the end of what it wrote.
@@ -35,6 +43,7 @@ private:
     std::string lineBreak_; // a literal's closing quote, the line end, the next one's opening
     std::string closing_;
     std::string emptyLiteral_;
+    TextSizeBound bound_;
     std::size_t column_ = 0;
     bool started_ = false;
 };
