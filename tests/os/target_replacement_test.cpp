@@ -479,8 +479,7 @@ TEST(TargetReplacement, KeepsTheHiddenNameOfARunAboutToRename)
     EXPECT_EQ(runConversion(directory.file("second.bin"), target, startupSettings()).result,
               Result::Done);
     EXPECT_EQ(hiddenName(), hidden);
-    ::kill(cli, SIGCONT);
-    EXPECT_EQ(stopped.wait(), 0);
+    EXPECT_EQ(stopped.resumeAndWait(), 0);
     EXPECT_EQ(readFile(target), kListingOfMZ);
     EXPECT_EQ(directory.names(),
               (std::vector<std::string>{"first.bin", "second.bin", "target.txt"}));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -79,6 +80,28 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return traced_;
+    }
+
+    // Lets a stopped octavel-cli go on and waits for its end. SIGCONT is sent again until then:
+    // strace may deliver a stop only after the first one came.
+    int resumeAndWait()
+    {
+        waited_ = true;
+        const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
+        for (;;) {
+            ::kill(traced_, SIGCONT);
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                return shellStatus(status);
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(traced_, SIGKILL);
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                return kHung;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     int wait()
