@@ -17,7 +17,7 @@ template <typename Formatter> void formatBlock(benchmark::State& state, Formatte
     for (auto& byte : bytes) {
         byte = static_cast<std::uint8_t>(generator());
     }
-    std::vector<char> text(formatter.maxFormattedSize(blockSize) + Formatter::kSlack);
+    std::vector<char> text(formatter.sizeBound().maxTextSize(blockSize) + Formatter::kSlack);
     for (auto _ : state) {
         char* end = formatter.format(bytes, text.data());
         benchmark::DoNotOptimize(end);

@@ -25,7 +25,7 @@ template <typename Formatter>
 std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
                          std::uint64_t expectedSize)
 {
-    const std::size_t block = std::min(formatter.maxBytesFor(textBudget), kBlockSize);
+    const std::size_t block = std::min(formatter.sizeBound().maxBytesFor(textBudget), kBlockSize);
     if (expectedSize > 0 && expectedSize < kSmallSource) {
         return std::min(block, kSmallSource);
     }
@@ -35,7 +35,7 @@ std::size_t readBlockFor(const Formatter& formatter, std::size_t textBudget,
 // The room the text of `byteCount` bytes needs in a buffer, with what the formatter scribbles.
 template <typename Formatter> std::size_t roomFor(const Formatter& formatter, std::size_t byteCount)
 {
-    return formatter.maxFormattedSize(byteCount) + Formatter::kSlack;
+    return formatter.sizeBound().maxTextSize(byteCount) + Formatter::kSlack;
 }
 
 // The text not yet handed to the writer, in the buffer the writer lent out.

@@ -20,19 +20,11 @@ public:
     static constexpr std::size_t kSlack = 0;
     explicit StringLiteralFormatter(std::string_view lineEnd);
 
-    // The most text format() can produce for this many bytes.
-    [[nodiscard]] std::size_t maxFormattedSize(std::size_t byteCount) const
-    {
-        return bound_.maxTextSize(byteCount);
-    }
-    // The most bytes whose text is sure to fit in `textSize`, at least 1.
-    [[nodiscard]] std::size_t maxBytesFor(std::size_t textSize) const
-    {
-        return bound_.maxBytesFor(textSize);
-    }
+    // How much text format() can produce.
+    [[nodiscard]] const TextSizeBound& sizeBound() const { return bound_; }
 
-    // Writes the text for `bytes` at `out`, which must have maxFormattedSize(bytes.size()) bytes
-    // of room, and returns the end of what it wrote.
+    // Writes the text for `bytes` at `out`, which must have sizeBound().maxTextSize(bytes.size())
+    // bytes of room, and returns the end of what it wrote.
     char* format(std::span<const std::uint8_t> bytes, char* out);
 
     // The text that ends the literals: the last one's closing quote and line end, or an empty

@@ -19,11 +19,11 @@ std::string formatWith(Shuffles shuffles, const std::vector<std::uint8_t>& bytes
     for (std::size_t start = 0; start < bytes.size(); start += blockSize) {
         const std::span<const std::uint8_t> block =
             std::span(bytes).subspan(start, std::min(blockSize, bytes.size() - start));
-        std::vector<char> buffer(formatter.maxFormattedSize(block.size()) +
+        std::vector<char> buffer(formatter.sizeBound().maxTextSize(block.size()) +
                                  ListingFormatter::kSlack);
         const char* end = formatter.format(block, buffer.data());
         EXPECT_LE(static_cast<std::size_t>(end - buffer.data()),
-                  formatter.maxFormattedSize(block.size()));
+                  formatter.sizeBound().maxTextSize(block.size()));
         text.append(static_cast<const char*>(buffer.data()), end);
     }
     text += formatter.closingText();
