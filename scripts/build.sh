@@ -27,8 +27,21 @@ install_missing_packages() {
     apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
 }
 
+# timed WHAT COMMAND...: runs a program and says how long it took, also when it fails, so that
+# a run can be held against CI's time limit part by part; the line goes to the file
+# $OCTAVEL_TIMES as well, where set. Not for shell functions: errexit does not hold in them here.
+timed() {
+    local what=$1 start=$SECONDS status=0 line
+    shift
+    "$@" || status=$?
+    line="$what: $((SECONDS - start)) s"
+    echo "octavel: $line" >&2
+    if [ -n "${OCTAVEL_TIMES:-}" ]; then echo "$line" >>"$OCTAVEL_TIMES"; fi
+    return $status
+}
+
 build_octavel() {
     install_missing_packages
-    cmake -S "$octavel_root" -B "$octavel_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$octavel_build" --parallel "$(nproc)"
+    timed "configure" cmake -S "$octavel_root" -B "$octavel_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    timed "build" cmake --build "$octavel_build" --parallel "$(nproc)"
 }

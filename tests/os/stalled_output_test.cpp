@@ -120,10 +120,15 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         {OutputKind::Pipe, SIGTERM, "-", false, true},
         {OutputKind::Terminal, SIGINT, "-", false, true},
     };
+    const std::string whyNotAnotherUser =
+        ::geteuid() != 0 ? "needs root, to be another user" : testing::whyNobodyCannotRunTheCli();
+    std::string notRun;
     for (const auto& run : cases) {
-        SCOPED_TRACE(std::string(testing::nameOf(run.kind)) + " " + strsignal(run.signal) +
-                     (run.asNobody ? ", another user's" : ""));
-        if (run.asNobody && ::geteuid() != 0) {
+        const std::string what = std::string(testing::nameOf(run.kind)) + " " +
+                                 strsignal(run.signal) + (run.asNobody ? ", another user's" : "");
+        SCOPED_TRACE(what);
+        if (run.asNobody && !whyNotAnotherUser.empty()) {
+            notRun += " [" + what + "]";
             continue;
         }
         const testing::TemporaryDirectory directory;
@@ -143,6 +148,9 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
                   run.errorToo ? ""
                                : "octavel-cli: Abgebrochen: Ziel nicht vollständig geschrieben\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
+    }
+    if (!notRun.empty()) {
+        GTEST_SKIP() << "not run:" << notRun << ": " << whyNotAnotherUser;
     }
 }
 

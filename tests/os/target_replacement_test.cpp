@@ -67,6 +67,11 @@ TEST(TargetReplacement, KeepsOwnerGroupAndOnlyThePermissionBits)
     if (!isRoot()) {
         GTEST_SKIP() << "needs root, to make files of other users";
     }
+    if (const std::string whyNot =
+            testing::whyNobodyCannotReach(fs::temp_directory_path().string(), X_OK);
+        !whyNot.empty()) {
+        GTEST_SKIP() << whyNot;
+    }
     for (const auto& replacement : cases) {
         SCOPED_TRACE(replacement.what);
         const TemporaryDirectory directory;
@@ -150,6 +155,8 @@ TEST(TargetReplacement, StaysInTheFolderItFoundTheTargetIn)
         outcome = runConversion(source.path(), directory.file("link/out.txt"), startupSettings());
     });
     ASSERT_TRUE(source.waitForReader());
+    // The source is opened before the target is looked for.
+    ASSERT_TRUE(testing::waitUntilWriting(::getpid(), directory));
     fs::create_directory_symlink("second", directory.file("link.new"));
     fs::rename(directory.file("link.new"), directory.file("link"));
     source.stop();
@@ -171,6 +178,10 @@ TEST(TargetReplacement, RefusesAtOnceWhatTheRenameWouldRefuse)
     }
     const TemporaryDirectory directory;
     fs::permissions(directory.path(), fs::perms::all);
+    if (const std::string whyNot = testing::whyNobodyCannotReach(directory.path(), X_OK);
+        !whyNot.empty()) {
+        GTEST_SKIP() << whyNot;
+    }
     const std::string source = directory.file("source.bin");
     writeFile(source, "MZ");
     ::chmod(source.c_str(), 0644);

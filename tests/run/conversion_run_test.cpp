@@ -1,11 +1,14 @@
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
+#include "support/child_process.h"
 #include "support/reference_listing.h"
 #include "support/temporary_directory.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,17 +239,26 @@ TEST_F(ConversionRun, CancelReachesARunWaitingOnAPipe)
     const std::string fifo = directory.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     CancelFlag cancel;
-    std::thread feeder([&] {
+    std::promise<void> runEnded;
+    std::thread feeder([&, ended = runEnded.get_future()] {
         const int fd = ::open(fifo.c_str(), O_WRONLY);
         ASSERT_EQ(::write(fd, "MZ", 2), 2);
+        // Once the run has taken them, it waits for more.
+        const auto deadline = std::chrono::steady_clock::now() + testing::kChildDeadline;
+        for (int waiting = 2; waiting > 0 && std::chrono::steady_clock::now() < deadline;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ::ioctl(fd, FIONREAD, &waiting);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         cancel.request();
-        // Held open well past the cancel: a run that ignored it would end only now, as Done.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        // Held open until the run ends: a run that ignored the cancel would end only at the
+        // close, as Done.
+        ended.wait_for(testing::kChildDeadline);
         ::close(fd);
     });
     const RunOutcome outcome =
         runConversion(fifo, target, startupSettings(), NameConvention::PlainFiles, {&cancel, {}});
+    runEnded.set_value();
     feeder.join();
     EXPECT_EQ(outcome.result, Result::Cancelled);
     EXPECT_FALSE(fs::exists(target));
@@ -297,6 +309,9 @@ TEST_F(ConversionRun, RefusesAReadOnlyTarget)
     if (asRoot) {
         ASSERT_EQ(::chown(directory.path().c_str(), kNobody, kNobody), 0);
         ASSERT_EQ(::chown(target.c_str(), kNobody, kNobody), 0);
+        if (const std::string whyNot = testing::whyNobodyCannotReach(target); !whyNot.empty()) {
+            GTEST_SKIP() << whyNot;
+        }
     }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

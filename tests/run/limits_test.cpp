@@ -118,6 +118,15 @@ TEST_F(Limits, ListWithoutAThreadToSpare)
     if (kUnderAddressSanitizer) {
         GTEST_SKIP() << "AddressSanitizer's leak check starts a thread at the end of the program";
     }
+    if (::geteuid() == 0) {
+        std::string whyNot = testing::whyNobodyCannotReach(target, W_OK);
+        if (whyNot.empty()) {
+            whyNot = testing::whyNobodyCannotRunTheCli();
+        }
+        if (!whyNot.empty()) {
+            GTEST_SKIP() << whyNot;
+        }
+    }
     const std::string listing =
         testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
     const int status = testing::inChild([&] {

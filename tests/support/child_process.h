@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -39,6 +40,10 @@ inline int shellStatus(int status)
 // fault fails a test instead of hanging it. Gives waitpid's status, or nothing if it hung.
 inline std::optional<int> waitForChildStatus(pid_t child)
 {
+    // A failed fork's -1: waitpid would take any child, and kill would signal every process.
+    if (child <= 0) {
+        return std::nullopt;
+    }
     const auto deadline = std::chrono::steady_clock::now() + kChildDeadline;
     int status = 0;
     for (;;) {
@@ -117,6 +122,26 @@ inline constexpr uid_t kNobody = 65534;
 inline bool becomeNobody()
 {
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// Why the user nobody cannot reach `path` as access(2) asks with `mode`, or nothing if it
+// can: a folder above it may let only its owner in, as root's home or TMPDIR may. For root.
+inline std::string whyNobodyCannotReach(const std::string& path, int mode = F_OK)
+{
+    constexpr int kNotNobody = 255;
+    const int status = inChild([&] {
+        if (!becomeNobody()) {
+            return kNotNobody;
+        }
+        return ::access(path.c_str(), mode) == 0 ? 0 : errno;
+    });
+    if (status == 0) {
+        return {};
+    }
+    if (status == kNotNobody) {
+        return "root could not become the user nobody";
+    }
+    return "the user nobody cannot reach " + path + ": " + std::strerror(status);
 }
 
 // Makes the system refuse to create files without a name (O_TMPFILE) in this process and

@@ -4,6 +4,7 @@
 #include "temporary_directory.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -22,6 +23,62 @@ struct CliResult {
     std::string out;
     std::string err;
 };
+
+// A copy of octavel-cli that the user nobody may run, in a folder of its own under /tmp: the
+// build may lie where only root may enter, as in root's home or a folder made by mktemp -d.
+// /tmp and not TMPDIR, which may be such a folder too. Removed when this process ends.
+class CliCopyForNobody {
+public:
+    CliCopyForNobody()
+    {
+        std::string folder = "/tmp/octavel-cli.XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            return;
+        }
+        folder_ = folder;
+        const std::string copy = folder_ + "/octavel-cli";
+        std::error_code error;
+        if (::chmod(folder_.c_str(), 0755) == 0 &&
+            std::filesystem::copy_file(OCTAVEL_CLI_PATH, copy, error) &&
+            ::chmod(copy.c_str(), 0755) == 0) {
+            path_ = copy;
+        }
+    }
+    // Not in a forked child that happens to end through exit(): the parent still runs it.
+    ~CliCopyForNobody()
+    {
+        if (!folder_.empty() && ::getpid() == owner_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    CliCopyForNobody(const CliCopyForNobody&) = delete;
+    CliCopyForNobody& operator=(const CliCopyForNobody&) = delete;
+
+    // Empty if the copy could not be made.
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    pid_t owner_ = ::getpid();
+    std::string folder_;
+    std::string path_;
+};
+
+// Made on first use, which is before a fork: a child of a process with threads should ask
+// for no memory.
+inline const std::string& cliForNobody()
+{
+    static const CliCopyForNobody copy;
+    return copy.path();
+}
+
+// Why octavel-cli cannot be run as the user nobody here, or nothing if it can; for root.
+inline std::string whyNobodyCannotRunTheCli()
+{
+    const std::string& copy = cliForNobody();
+    return copy.empty() ? "octavel-cli could not be copied into /tmp for the user nobody"
+                        : whyNobodyCannotReach(copy, X_OK);
+}
 
 // How the process that becomes octavel-cli is set up.
 struct CliSetup {
@@ -47,7 +104,9 @@ public:
         : outPath_(directory.file("cli-out")), errPath_(directory.file("cli-err"))
     {
         // Built before fork: the child of a process with threads should ask for no memory.
-        std::vector<char*> argv{const_cast<char*>(OCTAVEL_CLI_PATH)};
+        const bool becomesNobody = setup.asNobody && ::geteuid() == 0;
+        std::vector<char*> argv{
+            const_cast<char*>(becomesNobody ? cliForNobody().c_str() : OCTAVEL_CLI_PATH)};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
@@ -83,7 +142,7 @@ public:
             }
         }
         // The user first: a limit of processes that the new user exceeds would fail execve.
-        if (setup.asNobody && ::geteuid() == 0 && !becomeNobody()) {
+        if (becomesNobody && !becomeNobody()) {
             ::_exit(127);
         }
         // As a shell starts it; the tests ignore SIGPIPE for themselves.
@@ -114,7 +173,8 @@ public:
     // A test that failed before waiting leaves no process running.
     ~CliProcess()
     {
-        if (!waited_) {
+        // A failed fork's -1 would signal every process there is.
+        if (!waited_ && pid_ > 0) {
             ::kill(pid_, SIGKILL);
             waitForChild(pid_);
         }

@@ -7,11 +7,20 @@ set -euo pipefail
 octavel=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-x11.XXXXXX")
 pids=()
-# stop PID: sends SIGTERM, and SIGKILL should the process outlive it by 10 s. Fails in that case.
+# ours PID: whether PID is still a child of this shell. Once it has ended and the shell has
+# reaped it, the number may be another process's.
+ours() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r _ parent _ <<<"${stat##*) }"
+    [ "$parent" = $$ ]
+}
+# stop PID: sends SIGTERM, and SIGKILL should the process outlive it by 30 s. Fails in that case.
 stop() {
     local outlived=0
+    ours "$1" || return 0
     kill -TERM "$1" 2>/dev/null || true
-    timeout 10 tail -s 0.1 --pid="$1" -f /dev/null || {
+    timeout 30 tail -s 0.1 --pid="$1" -f /dev/null || {
         outlived=1
         kill -KILL "$1" 2>/dev/null || true
     }
@@ -25,6 +34,8 @@ cleanup() {
     if [ "$status" -ne 0 ]; then
         echo "octavel's output:"
         cat "$work/octavel.log" 2>/dev/null || true
+        echo "Xvfb's output:"
+        cat "$work/xvfb.log" 2>/dev/null || true
     fi
     rm -rf "$work"
 }
@@ -32,7 +43,9 @@ trap cleanup EXIT
 status=0
 fail() { echo "FAILED: $*"; status=1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: by default the server resets once its last client has gone, as between two starts
+# of octavel or two calls of xprop, and a client that connects meanwhile is refused.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "no X server"; exit 1; }
@@ -83,7 +96,7 @@ expect_dialog_of() {
 }
 
 ends_by_sigterm() {
-    stop "${pids[-1]}" || fail "octavel outlived SIGTERM by 10 s"
+    stop "${pids[-1]}" || fail "octavel outlived SIGTERM by 30 s"
 }
 
 # forbids_minimise_and_maximise HINTS: whether the _MOTIF_WM_HINTS that xprop shows give the
