@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "conversion/format/array_names.h"
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -210,11 +212,7 @@ Problem nameDeclaration(Reading& reading)
                (reading.reverse ? " is standard output: " : " is standard input: ") + option +
                "=NAME";
     }
-    reading.declaration.name = arrayNameFromFileName(sourceName);
-    if (!isUsableArrayName(reading.declaration.name)) {
-        return "no C identifier a program can use can be made of the name " + quoted(sourceName) +
-               "; give one with " + option + "=NAME";
-    }
+    reading.declaration.name = defaultArrayName(sourceName);
     return std::nullopt;
 }
 
@@ -396,7 +394,6 @@ A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and
                        const unsigned long long NAME_len, their count; NAME
                        defaults to SOURCE's file name made an identifier
-                       (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin)
   --c-string[=NAME]    the same, with the bytes given as string literals of
                        octal escapes, 64 bytes to a line, which compilers read
                        many times as fast; the literal's own 0 follows the
@@ -411,8 +408,18 @@ A C and C++ declaration around the listing:
                        to 4096; needs C11 or C++11 (alignas), left out in C99
   --nul                one 0 byte after the bytes, not counted in NAME_len;
                        sizeof NAME is then NAME_len + 1 in either form
-An empty SOURCE gives an array of one 0 byte and NAME_len 0.
-
+An empty SOURCE gives an array of one 0 byte and NAME_len 0. A NAME given must
+be a C identifier, no keyword, not main, no macro gcc predefines (linux, unix)
+and none of the compilers' own (__x, _X, a__b, x_). Made of a file name it is
+always one a program can use: every byte but A-Z, a-z, 0-9 and _ a _, a run of
+_ one _, a _ at the end or before a leading capital dropped, and a _ in front
+of a leading digit (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin,
+.Xresources: Xresources). A name left empty is data; one that a NAME given
+could not be, a name of the C library (stdin, errno, NULL, assert, ...), or
+one whose NAME_len is, gets )";
+    const std::string suffix(kDerivedNameSuffix);
+    text += suffix + " at its end (/dev/stdin: stdin" + suffix + ").\n";
+    text += R"(
 Reading a listing back:
   --reverse            LISTING must be exactly what octavel-cli writes with the
                        same options (--offset and --length aside); anything

@@ -197,11 +197,44 @@ TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
     EXPECT_TRUE(fromInput.out.starts_with("const unsigned char piped[] = {")) << fromInput.out;
 }
 
+// A name made of a file's is one a program can use, whatever the file is called; standard
+// input by the name of its device too.
+TEST_F(CliOptions, MakesAUsableNameOfAnyFileName)
+{
+    const struct {
+        std::string fileName;
+        std::string form;
+        std::string name;
+    } cases[] = {
+        {"fav icon ünïcødé €.png", "--c-array", "fav_icon_n_c_d_png"},
+        {"a  b.bin", "--c-string", "a_b_bin"},
+        {"int", "--c-array", "int_data"},
+        {"errno", "--c-string", "errno_data"},
+        {"_Foo", "--c-array", "Foo"},
+        {"...", "--c-array", "data"},
+    };
+    for (const auto& example : cases) {
+        const std::string path = directory.file(example.fileName);
+        writeFile(path, "MZ");
+        const testing::CliResult result = runCli({example.form, path, "-"}, directory);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("unsigned char " + example.name + "[] ="), std::string::npos)
+            << result.out;
+        EXPECT_NE(result.out.find("unsigned long long " + example.name + "_len = 2ULL;"),
+                  std::string::npos)
+            << result.out;
+    }
+    writeFile(source, "MZ");
+    const testing::CliResult fromDevice =
+        runCli({"--c-array", "/dev/stdin", "-"}, directory, source);
+    EXPECT_EQ(fromDevice.exitCode, 0) << fromDevice.err;
+    EXPECT_NE(fromDevice.out.find("unsigned char stdin_data[] = {"), std::string::npos)
+        << fromDevice.out;
+}
+
 TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
 {
     writeFile(source, "MZ");
-    const std::string keywordSource = directory.file("int");
-    writeFile(keywordSource, "MZ");
     const struct {
         std::vector<std::string> arguments;
         std::string problem;
@@ -211,15 +244,9 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-array=my-logo", source, target},
          "'my-logo' is not a C identifier a program can use"},
         {{"--c-array=static", source, target}, "'static' is not a C identifier a program can use"},
-        {{"--c-array", keywordSource, target},
-         "no C identifier a program can use can be made of the name '" + keywordSource +
-             "'; give one with --c-array=NAME"},
         {{"--c-array", "-", target},
          "'--c-array' needs a name when SOURCE is standard input: --c-array=NAME"},
         {{"--c-string=3d", source, target}, "'3d' is not a C identifier a program can use"},
-        {{"--c-string", keywordSource, target},
-         "no C identifier a program can use can be made of the name '" + keywordSource +
-             "'; give one with --c-string=NAME"},
         {{"--c-string", "-", target},
          "'--c-string' needs a name when SOURCE is standard input: --c-string=NAME"},
         {{"--c-array", "--c-string=data", source, target},

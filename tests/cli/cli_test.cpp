@@ -3,6 +3,7 @@
 #include "support/reference_listing.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -165,6 +166,11 @@ TEST_F(Cli, AnswersHelpAndVersion)
     for (const char* option : {"--bytes-per-line", "--line-prefix", "--value-prefix",
                                "--line-suffix", "--c-string", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    // A terminal of 80 columns shows every line whole.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
     }
     const testing::CliResult version = runCli({"--version"}, directory);
     EXPECT_EQ(version.exitCode, 0);

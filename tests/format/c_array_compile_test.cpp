@@ -1,6 +1,7 @@
 // Declarations from octavel-cli, as lists of values and as string literals, compiled as C and
 // C++ with every warning an error, and run: the program must hand back exactly the source's
 // bytes.
+#include "conversion/format/array_names.h"
 #include "support/cli_runner.h"
 
 #include <fcntl.h>
@@ -198,6 +199,79 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+class DerivedNameCompile : public ::testing::TestWithParam<Language> {};
+
+// Arrays named after awkward files, all in one program that includes the C library's most
+// common headers first, in the GNU modes too, where those declare the most. Names that come to
+// nothing all become the same one, so one of them stands for all.
+TEST_P(DerivedNameCompile, NamesOfAwkwardFilesCompileNextToTheCLibrary)
+{
+    const Language& language = GetParam();
+    const std::string fileNames[] = {
+        "fav icon ünïcødé €.png",
+        "a  b.bin",
+        "3d.bin",
+        "int",
+        "class",
+        "stdin",
+        "errno",
+        "main",
+        "_Foo",
+        "NULL",
+        "assert",
+        "EOF",
+        "size.t",
+        "index",
+        "random",
+        "std",
+        "linux",
+        "...",
+        "trailing_",
+        "memcpy.",
+        "strlen",
+    };
+    testing::TemporaryDirectory directory;
+    std::string program =
+        "#include <stdio.h>\n#include <stdlib.h>\n#include <errno.h>\n#include <string.h>\n";
+    std::string checks;
+    for (std::size_t i = 0; i < std::size(fileNames); ++i) {
+        const std::string source = directory.file(fileNames[i]);
+        writeFile(source, "MZ");
+        const std::string header = "asset" + std::to_string(i) + ".h";
+        const testing::CliResult listed = runCli(
+            {i % 2 == 0 ? "--c-array" : "--c-string", source, directory.file(header)}, directory);
+        ASSERT_EQ(listed.exitCode, 0) << fileNames[i] << ": " << listed.err;
+        program += "#include \"" + header + "\"\n";
+        const std::string name = defaultArrayName(source);
+        checks.append("    if (").append(name).append("_len != 2 || ").append(name);
+        checks.append("[0] != 'M' || ").append(name).append("[1] != 'Z') return 1;\n");
+    }
+    program += "int main(void)\n{\n" + checks + "    return 0;\n}\n";
+    const std::string main = directory.file(std::string("main.") + language.extension);
+    writeFile(main, program);
+    const std::string log = directory.file("compiler.log");
+    ASSERT_EQ(runProgram({language.compiler, std::string("-std=") + language.standard, "-Wall",
+                          "-Wextra", "-pedantic", "-Werror", "-o", directory.file("program"), main},
+                         log),
+              0)
+        << readFile(log);
+    EXPECT_EQ(runProgram({directory.file("program")}, directory.file("program.out")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Standards, DerivedNameCompile,
+                         ::testing::Values(Language{"gcc", "c99", "c", false},
+                                           Language{"gcc", "gnu17", "c", true},
+                                           Language{"gcc", "gnu2x", "c", true},
+                                           Language{"g++", "c++11", "cpp", true},
+                                           Language{"g++", "gnu++20", "cpp", true}),
+                         [](const ::testing::TestParamInfo<Language>& standard) {
+                             std::string name = standard.param.standard;
+                             for (char& c : name) {
+                                 c = c == '+' ? 'x' : c;
+                             }
+                             return name;
+                         });
 
 } // namespace
 } // namespace octavel
