@@ -25,6 +25,18 @@ constexpr auto kReaderWait = std::chrono::milliseconds(50);
 constexpr mode_t kNewFileMode = 0666;
 constexpr int kReplacedMeanwhileAttempts = 10;
 
+// Whether the caller handed `fd` down open for writing. One the process opened itself, such as
+// the source's, closes on exec; a pipe's read end, reopened for writing, would take the listing
+// into the pipe the source may be.
+bool handedDownForWriting(int fd)
+{
+    const int descriptorFlags = ::fcntl(fd, F_GETFD);
+    const int statusFlags = ::fcntl(fd, F_GETFL);
+    const int access = statusFlags & O_ACCMODE;
+    return descriptorFlags >= 0 && statusFlags >= 0 && (descriptorFlags & FD_CLOEXEC) == 0 &&
+           (statusFlags & O_PATH) == 0 && (access == O_WRONLY || access == O_RDWR);
+}
+
 bool fileSystemHasNoUnnamedFiles(int error)
 {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
@@ -266,10 +278,11 @@ TargetFile TargetFile::throughDescriptor(int fd)
     // of a pipeline, so its flags are never changed. A pipe or terminal is opened afresh
     // through /proc instead, for a description of our own that may be non-blocking; a socket
     // is written with send(MSG_DONTWAIT). Anything else is written as it is, blocking, and so
-    // a file opened for appending is appended to.
-    // Not the master side of a pseudo-terminal, whose every opening makes a new terminal.
+    // a file opened for appending is appended to, and one that cannot be written fails the
+    // first write. Not the master side of a pseudo-terminal, whose every opening makes a new
+    // terminal.
     struct stat status {};
-    if (::fstat(fd, &status) == 0 &&
+    if (handedDownForWriting(fd) && ::fstat(fd, &status) == 0 &&
         (S_ISFIFO(status.st_mode) || (S_ISCHR(status.st_mode) && ::isatty(fd) &&
                                       status.st_rdev != pseudoTerminalMultiplexorDevice()))) {
         const std::string self = descriptorPath(fd);

@@ -40,23 +40,6 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
                                 identity(targetName, convention, STDOUT_FILENO));
 }
 
-// A descriptor the listing may go through: one the caller handed down open for writing. One
-// the process opened itself, such as the source's, marks itself by closing on exec.
-std::error_code checkHandedDownForWriting(int fd)
-{
-    const int descriptorFlags = ::fcntl(fd, F_GETFD);
-    const int statusFlags = ::fcntl(fd, F_GETFL);
-    if (descriptorFlags < 0 || statusFlags < 0) {
-        return lastSystemError();
-    }
-    const int access = statusFlags & O_ACCMODE;
-    if ((descriptorFlags & FD_CLOEXEC) != 0 || (statusFlags & O_PATH) != 0 ||
-        (access != O_WRONLY && access != O_RDWR)) {
-        return std::make_error_code(std::errc::bad_file_descriptor);
-    }
-    return {};
-}
-
 // On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
 // descriptors, which the shell opened as the user asked: `>>` appends.
 Opened<TargetFile> openTarget(const std::string& name, NameConvention convention,
@@ -70,9 +53,6 @@ Opened<TargetFile> openTarget(const std::string& name, NameConvention convention
     }
     if (!fd) {
         return TargetFile::open(name, cancel, source);
-    }
-    if (const std::error_code error = checkHandedDownForWriting(*fd)) {
-        return {{}, error};
     }
     return {TargetFile::throughDescriptor(*fd), {}};
 }
