@@ -591,7 +591,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
          "old\n" + listing},
         {kCommandLine, fdName("/dev/fd/", deleted), std::string(messages::kDone), deleted, listing},
         {kCommandLine, "/dev/fd/999",
-         messages::targetNotCreated("/dev/fd/999",
+         messages::targetNotWritten("/dev/fd/999",
                                     std::make_error_code(std::errc::bad_file_descriptor)),
          pipeEnds[0], ""},
         {kCommandLine, fdName(parentFolder, deleted),
@@ -600,7 +600,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
         {kCommandLine, socketPath, messages::targetNotCreated(socketPath, TargetError::Socket),
          pipeEnds[0], ""},
         {kCommandLine, fdName("/dev/fd/", nextFree),
-         messages::targetNotCreated(fdName("/dev/fd/", nextFree),
+         messages::targetNotWritten(fdName("/dev/fd/", nextFree),
                                     std::make_error_code(std::errc::bad_file_descriptor)),
          pipeEnds[0], ""},
         // The window's names are names: a pipe is written as any pipe, a file is replaced.
@@ -659,7 +659,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
     const std::string relativeLink = directory.file("rel");
     fs::create_symlink(climb + "proc/self/fd/1", relativeLink);
     const std::string listing(kListingOfMZ);
-    const std::string badDescriptor = " kann nicht angelegt werden: Bad file descriptor\n";
+    const std::string badDescriptor = " kann nicht geschrieben werden: Bad file descriptor\n";
 
     const struct {
         const char* what;
@@ -686,8 +686,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
         {"a pipe's read end, as -", "-", pipeEnds[0], -1, 1, "old\n",
          "octavel-cli: Ziel Datei \"-\"" + badDescriptor},
         {"a descriptor that is not open", "/dev/fd/999", -1, -1, 1, "old\n",
-         "octavel-cli: Ziel Datei \"/dev/fd/999\" kann nicht angelegt werden: Bad file "
-         "descriptor\n"},
+         "octavel-cli: Ziel Datei \"/dev/fd/999\"" + badDescriptor},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.what);
