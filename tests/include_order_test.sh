@@ -25,15 +25,18 @@ fault() {
     faults=$((faults + 1))
 }
 
+project_rooms='^(conversion|cli|ui|app|tests)/'
 for folder in "${!below[@]}"; do
     [ -d "$folder" ] || { fault "$folder: no such folder"; continue; }
     while IFS= read -r line; do
         file=${line%%:*}
-        included=$(sed -E 's/.*#include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"${line#*:}")
-        if [[ $line == *'#include <'* ]]; then
-            if [[ $folder == conversion/* && $included == Q* ]]; then
+        included=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"${line#*:}")
+        if [[ $line =~ \#[[:space:]]*include[[:space:]]*\< ]]; then
+            if [[ $folder == conversion/* && $included =~ ^[Qq] ]]; then
                 fault "$file: the core includes Qt's <$included>"
             fi
+            # The project's own headers are included as "…", so that this check sees them.
+            [[ $included =~ $project_rooms ]] && fault "$file: includes <$included>; write \"$included\""
             continue
         fi
         # A bare name is a file beside the includer, or the build's generated program_info.h.
@@ -49,14 +52,14 @@ for folder in "${!below[@]}"; do
             [ "$room" = "$lower" ] && allowed=yes
         done
         [ $allowed = yes ] || fault "$file: includes \"$included\", which is not below $folder"
-    done < <(grep -H '^[[:space:]]*#include' "$folder"/*.h "$folder"/*.cpp 2>/dev/null || true)
+    done < <(find "$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) \
+                 -exec grep -H -E '^[[:space:]]*#[[:space:]]*include' {} + || true)
 done
 
-# Every folder of the core has its place in the order.
-for folder in conversion/*/; do
-    folder=${folder%/}
+# Every folder of the core has its place in the order, and none has folders of its own.
+while IFS= read -r folder; do
     [ -n "${below[$folder]+set}" ] || fault "$folder: a folder of the core without a place in the order"
-done
+done < <(find conversion -mindepth 1 -type d)
 
 if [ $faults -gt 0 ]; then
     echo "$faults include(s) out of order" >&2
