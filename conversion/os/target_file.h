@@ -18,16 +18,15 @@ namespace octavel {
 // one's owner and group where the process may set them, and its read, write and execute bits; other
 // hard links to the old file keep the old content. Devices, pipes and terminals cannot be replaced
 // that way and are written in place. Through a symbolic link the file the link leads to is replaced
-// and the link stays. A name of one of the process's own descriptors (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N) is that descriptor, written in place as the shell opened it: appended to after
-// `>>`.
+// and the link stays.
 class TargetFile {
 public:
     // A FIFO without a reader is waited for, until `cancel` is set. `spared` is a file that no
     // clearing up beside the target may remove: the run's own source.
     static Opened<TargetFile> open(const std::string& name, const CancelFlag* cancel = nullptr,
                                    const std::optional<FileIdentity>& spared = std::nullopt);
-    // Written in place, with a description of its own where one can be had.
+    // One of the process's own descriptors, written in place as the shell opened it (appended
+    // to after `>>`), with a description of its own where one can be had.
     static TargetFile throughDescriptor(int fd);
 
     TargetFile(TargetFile&& other) noexcept;
@@ -47,11 +46,13 @@ public:
 
     // Makes the written listing the target, on the disk before it replaces a file that held
     // data. Fails when `cancel` is set before the listing takes the name, or when the last
-    // writes, the naming or the rename fail, and then nothing has changed.
+    // writes, the naming or the rename fail, and then nothing has changed. What was written in
+    // place is all there: a cancel then comes too late to matter.
     std::error_code commit(const CancelFlag* cancel = nullptr);
 
 private:
-    // Where a file is to be replaced: the folder, held open, and its name there.
+    // Where a file is to be replaced: the folder, held open, its name there, and the file that
+    // clearing up beside it must spare.
     struct Location {
         FileDescriptor folder;
         std::string baseName;

@@ -141,8 +141,7 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
     }
     for (;;) {
         if (isCancelRequested(control.cancel)) {
-            return failed(ListingWriteResult::Failure::Cancelled,
-                          std::make_error_code(std::errc::operation_canceled));
+            return failed(ListingWriteResult::Failure::Cancelled, cancelError(control.cancel));
         }
         const ReadResult read = source.read({bytes.get(), readBlock});
         if (read.error) {
