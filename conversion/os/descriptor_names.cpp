@@ -45,9 +45,7 @@ std::optional<int> descriptorNamedBy(const std::string& path)
             return fd;
         }
     }
-    const std::size_t slash = path.rfind('/');
-    const std::optional<int> fd =
-        descriptorNumber(slash == std::string::npos ? path : path.substr(slash + 1));
+    const std::optional<int> fd = descriptorNumber(baseNameOf(path));
     if (!fd) {
         return std::nullopt;
     }

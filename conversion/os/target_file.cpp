@@ -6,9 +6,7 @@
 #include "conversion/os/symbolic_links.h"
 #include "conversion/os/terminal_devices.h"
 
-#include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <fcntl.h>
 #include <optional>

@@ -18,9 +18,9 @@ namespace {
 
 using Result = RunOutcome::Result;
 
-RunOutcome outcome(Result result, std::string_view message, std::uint64_t bytesListed = 0)
+RunOutcome outcome(Result result, std::string_view message, std::uint64_t bytes = 0)
 {
-    return {result, std::string(message), bytesListed};
+    return {result, std::string(message), bytes};
 }
 
 std::optional<FileIdentity> identity(const std::string& name, NameConvention convention,

@@ -11,7 +11,7 @@ struct RunOutcome {
 
     Result result;
     std::string message;
-    std::uint64_t bytesListed = 0;
+    std::uint64_t bytes = 0; // the source's bytes listed, or the bytes a listing gave back
 };
 
 } // namespace octavel

@@ -469,7 +469,7 @@ TEST_F(ReverseRun, ReplacesTheTargetWithTheBytes)
     const RunOutcome outcome = runReverse({source, target, ListingFormat()});
     EXPECT_EQ(outcome.result, RunOutcome::Result::Done);
     EXPECT_EQ(outcome.message, messages::kDone);
-    EXPECT_EQ(outcome.bytesListed, 3U);
+    EXPECT_EQ(outcome.bytes, 3U);
     EXPECT_EQ(readFile(target), "MZ\x90");
     EXPECT_EQ(runReverse({source, source, ListingFormat()}).message, messages::kSameFile);
 }

@@ -79,7 +79,7 @@ TEST_F(ConversionRun, WritesTheListingAndReportsDone)
     const RunOutcome outcome = runConversion(source, target, resetSettings());
     EXPECT_EQ(outcome.result, Result::Done);
     EXPECT_EQ(outcome.message, messages::kDone);
-    EXPECT_EQ(outcome.bytesListed, 1000U);
+    EXPECT_EQ(outcome.bytes, 1000U);
     EXPECT_EQ(readFile(target), referenceListing(bytes, resetSettings()));
     EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
 }
