@@ -28,14 +28,13 @@ std::string number(std::uint64_t bytes, const ByteUnit& unit)
 
 std::string progressText(std::uint64_t bytesDone, std::uint64_t bytesExpected, double seconds)
 {
-    const double perSecond = seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0.0;
-    const ByteUnit& rateUnit = unitFor(static_cast<std::uint64_t>(perSecond));
-    std::array<char, 64> rate{};
-    std::snprintf(rate.data(), rate.size(), "  %.1f %s/s",
-                  perSecond / static_cast<double>(rateUnit.bytes), rateUnit.symbol);
+    const std::uint64_t perSecond =
+        wholeBytesPerSecond(seconds > 0 ? static_cast<double>(bytesDone) / seconds : 0.0);
+    const ByteUnit& rateUnit = unitFor(perSecond);
+    const std::string rate = "  " + number(perSecond, rateUnit) + " " + rateUnit.symbol + "/s";
     if (bytesExpected == 0) {
         const ByteUnit& unit = unitFor(bytesDone);
-        return number(bytesDone, unit) + " " + unit.symbol + rate.data();
+        return number(bytesDone, unit) + " " + unit.symbol + rate;
     }
     // Never 100 %: the last text is still being written then, and the line goes at the end.
     constexpr std::uint64_t kMostPercent = 99;
@@ -47,7 +46,7 @@ std::string progressText(std::uint64_t bytesDone, std::uint64_t bytesExpected, d
                   static_cast<unsigned>(std::min(kMostPercent, percent)));
     const ByteUnit& unit = unitFor(bytesExpected);
     return percentText.data() + number(bytesDone, unit) + " of " + number(bytesExpected, unit) +
-           " " + unit.symbol + rate.data();
+           " " + unit.symbol + rate;
 }
 
 ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}

@@ -35,8 +35,7 @@ QString amount(std::uint64_t done, std::uint64_t expected)
 
 QString rate(double bytesPerSecond)
 {
-    constexpr double kFastest = 1e15; // far beyond any disk, well within the cast
-    const auto whole = static_cast<std::uint64_t>(std::clamp(bytesPerSecond, 0.0, kFastest));
+    const std::uint64_t whole = wholeBytesPerSecond(bytesPerSecond);
     const ByteUnit& unit = unitFor(whole);
     return number(whole, unit) + QLatin1Char(' ') + QLatin1String(unit.symbol) +
            QStringLiteral("/s");

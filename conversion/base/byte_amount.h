@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -34,6 +35,14 @@ inline constexpr std::array kByteUnits = {
 [[nodiscard]] constexpr std::uint64_t tenthsOf(std::uint64_t bytes, const ByteUnit& unit)
 {
     return bytes / unit.bytes * 10 + bytes % unit.bytes * 10 / unit.bytes;
+}
+
+// A rate as whole bytes a second, rounded down, and held far beyond any disk so that it stays
+// within what the cast can hold.
+[[nodiscard]] constexpr std::uint64_t wholeBytesPerSecond(double bytesPerSecond)
+{
+    constexpr double kFastest = 1e15;
+    return static_cast<std::uint64_t>(std::clamp(bytesPerSecond, 0.0, kFastest));
 }
 
 } // namespace octavel
