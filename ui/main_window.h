@@ -50,7 +50,7 @@ private:
     Services services_;
     QLineEdit* Load;
     QLineEdit* Save;
-    QPushButton* Command1;
+    QPushButton* Command1; // Start, which has the focus when the window opens
 
     QString QuellDatei;
     QString ZielDatei;

@@ -1,4 +1,5 @@
 // octavel-cli's options beyond the four settings: line ends, ranges and declarations.
+#include "conversion/base/block_size.h"
 #include "support/cli_runner.h"
 #include "support/reference_listing.h"
 
@@ -18,9 +19,8 @@ using testing::referenceListing;
 using testing::runCli;
 using testing::writeFile;
 
-// The writer's largest read block: the range edges below stand at its boundary only while the
-// two agree.
-constexpr std::size_t kReadBlock = std::size_t{256} * 1024;
+// The range edges below stand at the boundary of the blocks a run reads.
+constexpr std::size_t kReadBlock = kBlockSize;
 
 std::vector<std::uint8_t> randomBytes(std::size_t count)
 {
