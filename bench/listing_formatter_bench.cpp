@@ -39,6 +39,15 @@ void longPrefixes(benchmark::State& state)
     formatBlock(state, octavel::ListingFormatter{octavel::LineLayout(settings)});
 }
 
+// The values on a line as the benchmark's second argument: any width should list about as fast
+// as 16 a line.
+void widths(benchmark::State& state)
+{
+    octavel::ListingSettings settings;
+    settings.bytesPerLine = static_cast<std::uint16_t>(state.range(1));
+    formatBlock(state, octavel::ListingFormatter{octavel::LineLayout(settings)});
+}
+
 void stringLiterals(benchmark::State& state)
 {
     formatBlock(state, octavel::StringLiteralFormatter("\r\n"));
@@ -48,5 +57,6 @@ void stringLiterals(benchmark::State& state)
 
 BENCHMARK(startupSettings)->Arg(128 * 1024);
 BENCHMARK(longPrefixes)->Arg(128 * 1024);
+BENCHMARK(widths)->ArgsProduct({{128 * 1024}, {1, 7, 12, 16, 100, 4096}});
 BENCHMARK(stringLiterals)->Arg(128 * 1024);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "conversion/write/append_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace octavel {
@@ -59,9 +60,11 @@ char* ListingFormatter::format(std::span<const std::uint8_t> bytes, char* out)
     const std::size_t perLine = layout_.bytesPerLine();
     const std::uint8_t* next = bytes.data();
     std::size_t remaining = bytes.size();
+    // Lines short of a whole unit go the plain way.
+    const std::size_t unitBytes = shuffler_ ? perLine * shuffler_->linesPerUnit() : SIZE_MAX;
     while (remaining > 0) {
-        if (column_ == 0 && started_ && shuffler_ && remaining >= perLine) {
-            const std::size_t lines = remaining / perLine;
+        if (column_ == 0 && started_ && remaining >= unitBytes) {
+            const std::size_t lines = remaining / unitBytes * shuffler_->linesPerUnit();
             out = shuffler_->formatLines(next, lines, out);
             next += lines * perLine;
             remaining -= lines * perLine;

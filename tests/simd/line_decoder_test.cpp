@@ -35,9 +35,10 @@ TEST(LineDecoder, ShufflesAgreeWithThePlainWayOnAnyText)
     static const std::string kStrays = "0123456789ABCDEFabcdefGx,\r\n $";
     std::mt19937 generator(9);
     const LineShape shapes[] = {
-        lineOf(8, "\r\n", "0x"),       lineOf(16, "\r\n", "0x"), lineOf(32, "\n", ""),
-        lineOf(16, ",\r\n  DB ", "$"), lineOf(24, "\r\n", "0x"), lineOf(8, "\n", "0x0x0x0x0x0x"),
-        lineOf(64, "\r\n", "0x"),
+        lineOf(8, "\r\n", "0x"),       lineOf(16, "\r\n", "0x"),  lineOf(32, "\n", ""),
+        lineOf(16, ",\r\n  DB ", "$"), lineOf(24, "\r\n", "0x"),  lineOf(8, "\n", "0x0x0x0x0x0x"),
+        lineOf(64, "\r\n", "0x"),      lineOf(1, "\r\n", "0x"),   lineOf(7, ",\n", "$"),
+        lineOf(12, "\r\n", ""),        lineOf(100, "\r\n", "0x"),
     };
     for (const LineShape& shape : shapes) {
         const LineDecoder shuffled(shape.line, shape.digitPlaces);

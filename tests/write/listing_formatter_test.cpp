@@ -40,7 +40,7 @@ std::string format(const std::vector<std::uint8_t>& bytes, const ListingSettings
     return plain;
 }
 
-ListingSettings settingsWith(std::uint8_t bytePerLine, std::string linePrefix,
+ListingSettings settingsWith(std::uint16_t bytePerLine, std::string linePrefix,
                              std::string valuePrefix, std::string lineSuffix)
 {
     return ListingSettings{bytePerLine, std::move(linePrefix), std::move(valuePrefix),
@@ -104,6 +104,39 @@ TEST(ListingFormatter, MatchesTheReferenceAroundEveryLineLength)
                         << size << " bytes, " << int(perLine) << " per line, value prefix \""
                         << settings.valuePrefix << "\", line end "
                         << (text[0] == '\r' ? "CR LF" : "LF");
+                }
+            }
+        }
+    }
+}
+
+// Widths beyond the window's: short lines that the shuffles take several at a time, lines
+// whose values are no multiple of 8, and long ones that repeat every 16 values.
+TEST(ListingFormatter, MatchesTheReferenceAtAnyWidth)
+{
+    const ListingSettings texts[] = {
+        startupSettings(),
+        settingsWith(16, "", "", ""),
+        settingsWith(16, "  .byte ", "$", " ;"),
+        settingsWith(16, "", "(unsigned char)0x", ","),
+        settingsWith(16, std::string(300, 'x'), "0x", ","),
+    };
+    constexpr std::uint16_t kWidths[] = {1, 2, 7, 12, 15, 17, 24, 100, 4095, 4096};
+    std::mt19937 generator(4096);
+    for (ListingSettings settings : texts) {
+        for (const std::uint16_t perLine : kWidths) {
+            settings.bytesPerLine = perLine;
+            for (const std::size_t size : {std::size_t{1}, std::size_t{perLine} + 1,
+                                           std::size_t{17} * perLine + 5, std::size_t{20000}}) {
+                std::vector<std::uint8_t> bytes(size);
+                for (auto& byte : bytes) {
+                    byte = static_cast<std::uint8_t>(generator());
+                }
+                for (const std::size_t blockSize : {std::size_t{4096}, std::size_t{333}}) {
+                    EXPECT_EQ(format(bytes, settings, blockSize, LineEnd::Lf),
+                              referenceListing(bytes, settings, "\n"))
+                        << size << " bytes, " << perLine << " per line, blocks of " << blockSize
+                        << ", value prefix \"" << settings.valuePrefix << "\"";
                 }
             }
         }
