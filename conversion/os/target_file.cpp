@@ -312,13 +312,13 @@ std::error_code TargetFile::giveTemporaryName()
 
 std::error_code TargetFile::commit(const CancelFlag* cancel)
 {
-    // What went in place is all there already: a cancel now comes too late to matter.
-    if (writesInPlace()) {
-        return fd_.close();
-    }
-    // Until the listing takes the name, a cancel wins.
+    // Until the listing takes the name, or a stream is closed, a cancel wins: the user asked
+    // for the end, and a loop in the shell must see it.
     if (const std::error_code error = cancelError(cancel)) {
         return error;
+    }
+    if (writesInPlace()) {
+        return fd_.close();
     }
     struct stat existing {};
     const auto findOld = [this, &existing] {
@@ -355,6 +355,10 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
         }
     }
     if (const std::error_code error = fd_.close()) {
+        return error;
+    }
+    // Naming and closing may take long too, on a file system that writes the data at the close.
+    if (const std::error_code error = cancelError(cancel)) {
         return error;
     }
     if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {

@@ -46,8 +46,8 @@ public:
 
     // Makes the written listing the target, on the disk before it replaces a file that held
     // data. Fails when `cancel` is set before the listing takes the name, or when the last
-    // writes, the naming or the rename fail, and then nothing has changed. What was written in
-    // place is all there: a cancel then comes too late to matter.
+    // writes, the naming or the rename fail, and then nothing has changed. Into a stream, a
+    // cancel before the close wins too, though all may be there already.
     std::error_code commit(const CancelFlag* cancel = nullptr);
 
 private:

@@ -75,6 +75,7 @@ TEST(CliCancel, SignalsAtTheEndOfARun)
         {"SIGTERM during the final sync", "fdatasync:signal=TERM", 128 + SIGTERM, 0},
         {"SIGINT during the final sync", "fdatasync:signal=INT", 128 + SIGINT, 0},
         {"SIGHUP during the final sync", "fdatasync:signal=HUP", 128 + SIGHUP, 0},
+        {"SIGTERM as the new file is named", "linkat:signal=TERM", 128 + SIGTERM, 0},
         {"SIGKILL at the rename", "renameat,renameat2:signal=KILL", 128 + SIGKILL, 1},
     };
     const std::string sourceBytes(1 << 16, 'M');
@@ -96,6 +97,12 @@ TEST(CliCancel, SignalsAtTheEndOfARun)
         EXPECT_EQ(next.exitCode, 0) << next.err;
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
     }
+    // Into a stream, a cancel at the last write wins as well: the shell must see it.
+    testing::TemporaryDirectory directory;
+    writeFile(directory.file("source.bin"), "MZ");
+    EXPECT_EQ(testing::runUnderStrace({"-o", "/dev/null", "-e", "inject=write:signal=TERM:when=1"},
+                                      {directory.file("source.bin"), "-"}),
+              128 + SIGTERM);
 }
 
 // A signal ignored by whoever started octavel-cli, as nohup ignores SIGHUP, stays ignored: the
