@@ -147,6 +147,32 @@ Problem setAlignment(Reading& reading, std::string_view name, std::string_view t
     return std::nullopt;
 }
 
+Problem setLengthType(Reading& reading, std::string_view name, std::string_view text)
+{
+    const auto* named = std::find_if(std::begin(kLengthTypeNames), std::end(kLengthTypeNames),
+                                     [text](const LengthTypeName& n) { return n.name == text; });
+    if (named == std::end(kLengthTypeNames)) {
+        std::vector<std::string> names;
+        for (const LengthTypeName& typeName : kLengthTypeNames) {
+            names.push_back(quoted(typeName.name));
+        }
+        return "length type must be " + alternatives(names) + ", not " + quoted(text);
+    }
+    reading.declaration.lengthType = named->type;
+    reading.declarationOption = reading.declarationOption.value_or(name);
+    return std::nullopt;
+}
+
+Problem setHeader(Reading& reading, std::string_view name, std::string_view text)
+{
+    if (text.empty()) {
+        return "option " + quoted(name) + " needs a file name";
+    }
+    reading.convert.request.headerName = std::string(text);
+    reading.declarationOption = reading.declarationOption.value_or(name);
+    return std::nullopt;
+}
+
 struct ValueOption {
     std::string_view name;
     Problem (*apply)(Reading& reading, std::string_view name, std::string_view value);
@@ -161,6 +187,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--offset", setRangeBound<&SourceRange::offset>},
     {"--length", setRangeBound<&SourceRange::length>},
     {"--align", setAlignment},
+    {"--length-type", setLengthType},
+    {"--header", setHeader},
 };
 
 struct DeclarationForm {
@@ -184,6 +212,7 @@ struct Flag {
 constexpr Flag kFlags[] = {
     {"--static", [](Reading& reading) -> bool& { return reading.declaration.isStatic; }, true},
     {"--nul", [](Reading& reading) -> bool& { return reading.declaration.appendNul; }, true},
+    {"--mutable", [](Reading& reading) -> bool& { return reading.declaration.isMutable; }, true},
     {"--reverse", [](Reading& reading) -> bool& { return reading.reverse; }, false},
     {"--lenient", [](Reading& reading) -> bool& { return reading.lenient; }, false},
 };
@@ -328,10 +357,15 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     if (reading.lenient && !reading.reverse) {
         return UsageError{"option '--lenient' needs --reverse"};
     }
+    const bool withHeader = !reading.convert.request.headerName.empty();
     if (reading.reverse) {
         if (reading.rangeOption) {
             return UsageError{"option " + quoted(*reading.rangeOption) +
                               " makes no sense with --reverse: a listing is read whole"};
+        }
+        if (withHeader) {
+            return UsageError{"option '--header' makes no sense with --reverse: a header is not "
+                              "read back"};
         }
     }
     if (!reading.declaringOption) {
@@ -347,6 +381,10 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         reading.valueShapeOption) {
         return UsageError{"option " + quoted(*reading.valueShapeOption) +
                           " does not apply to --c-string"};
+    }
+    if (withHeader && reading.declaration.isStatic) {
+        return UsageError{"options '--header' and '--static' exclude each other: a static array "
+                          "is seen only by the file that includes it"};
     }
     if (reading.lenient && reading.declaration.form == CArrayDeclaration::Form::StringLiterals) {
         return UsageError{"option '--lenient' reads values, not the string literals of --c-string"};
@@ -392,8 +430,10 @@ lists what is there.
 
 A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and
-                       const unsigned long long NAME_len, their count; NAME
-                       defaults to SOURCE's file name made an identifier
+                       const unsigned long long NAME_len, their count, both
+                       declared extern "C" first, so that they link from any
+                       file of C or C++, all in an include guard of its own;
+                       NAME defaults to SOURCE's file name made an identifier
   --c-string[=NAME]    the same, with the bytes given as string literals of
                        octal escapes, 64 bytes to a line, which compilers read
                        many times as fast; the literal's own 0 follows the
@@ -408,6 +448,18 @@ A C and C++ declaration around the listing:
                        to 4096; needs C11 or C++11 (alignas), left out in C99
   --nul                one 0 byte after the bytes, not counted in NAME_len;
                        sizeof NAME is then NAME_len + 1 in either form
+  --mutable            no const on either, as xxd -i writes, for code that
+                       writes into the array
+  --length-type TYPE   the type of NAME_len: unsigned int (as xxd -i writes),
+                       unsigned long, unsigned long long (default) or size_t,
+                       which includes <stddef.h>; a SOURCE of more bytes than
+                       the first two hold everywhere, 4294967295, is refused
+  --header FILE        also write FILE, the declarations alone for the other
+                       files of a program: NAME with its size, so that sizeof
+                       works there too, and NAME_len. TARGET holds the same
+                       definition as without it and includes nothing; both
+                       are replaced at the end, neither on a failure. Not with
+                       --static
 An empty SOURCE gives an array of one 0 byte and NAME_len 0. A NAME given must
 be a C identifier, no keyword, not main, no macro gcc predefines (linux, unix)
 and none of the compilers' own (__x, _X, a__b, x_). Made of a file name it is
@@ -453,6 +505,8 @@ Examples:
                                        "\010\001\022..." fast to compile
   octavel-cli --value-prefix '' --line-suffix '' data.bin data.txt
                                        89,50,4E,47,... a plain listing
+  octavel-cli --c-array=logo --header logo.h --line-end lf logo.png logo.c
+                                       logo.c compiled once, logo.h included
 
 Ctrl-C (SIGINT), SIGTERM or SIGHUP cancels a run and leaves TARGET as it was;
 the program then ends by that signal (a shell shows 130, 143 or 129).

@@ -39,6 +39,15 @@ std::string sourceChanged(std::string_view name)
     return fileNamed("Quell Datei", name, "hat sich während des Lesens geändert");
 }
 
+std::string sourceTooLarge(std::string_view name, std::string_view countName,
+                           std::string_view typeName, std::uint64_t maxBytes)
+{
+    std::string what = "ist zu groß für ";
+    what.append(countName).append(" vom Typ ").append(typeName);
+    return fileNamed("Quell Datei", name, what) + ": höchstens " + std::to_string(maxBytes) +
+           " Bytes";
+}
+
 std::string targetNotCreated(std::string_view name, const std::error_code& reason)
 {
     return fileFailure("Ziel Datei", name, "kann nicht angelegt werden", reason);

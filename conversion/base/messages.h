@@ -11,6 +11,8 @@ namespace octavel::messages {
 inline constexpr std::string_view kNoSource = "Keine Quell Datei angegeben";
 inline constexpr std::string_view kNoTarget = "Keine Ziel Datei angegeben";
 inline constexpr std::string_view kSameFile = "Quell und Ziel Datei identisch";
+// A run of two targets, such as a declaration and its header, given one file for both.
+inline constexpr std::string_view kSameTargets = "Ziel Dateien identisch";
 inline constexpr std::string_view kDone = "Fertig!";
 inline constexpr std::string_view kTargetExists = "File ist schon vorhanden";
 inline constexpr std::string_view kCancelled = "Abgebrochen: Ziel Datei nicht geschrieben";
@@ -24,6 +26,9 @@ inline constexpr std::string_view kNoThread = "Kein Thread startbar: Ziel Datei 
 std::string sourceNotOpened(std::string_view name, const std::error_code& reason);
 std::string sourceNotRead(std::string_view name, const std::error_code& reason);
 std::string sourceChanged(std::string_view name);
+// More bytes than the declaration's count, `countName` of type `typeName`, can hold.
+std::string sourceTooLarge(std::string_view name, std::string_view countName,
+                           std::string_view typeName, std::uint64_t maxBytes);
 std::string targetNotCreated(std::string_view name, const std::error_code& reason);
 std::string targetNotWritten(std::string_view name, const std::error_code& reason);
 std::string standardOutputNotWritten(const std::error_code& reason);

@@ -86,9 +86,94 @@ bool isUtf8Continuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+using LengthType = CArrayDeclaration::LengthType;
+
+std::string_view constness(const CArrayDeclaration& declaration)
+{
+    return declaration.isMutable ? "" : "const ";
+}
+
 std::string storage(const CArrayDeclaration& declaration)
 {
-    return declaration.isStatic ? "static const " : "const ";
+    return std::string(declaration.isStatic ? "static " : "").append(constness(declaration));
+}
+
+std::string_view countSuffix(LengthType type)
+{
+    switch (type) {
+    case LengthType::UnsignedInt:
+    case LengthType::SizeT:
+        return "U";
+    case LengthType::UnsignedLong:
+        return "UL";
+    case LengthType::UnsignedLongLong:
+        break;
+    }
+    return "ULL";
+}
+
+// Octavel's prefix keeps the guard apart from the includer's macros. A header's differs from
+// the definition's, so that one file may include both.
+enum class Guarded { Definition, Header };
+
+std::string guardOf(const CArrayDeclaration& declaration, Guarded kind)
+{
+    return std::string(kind == Guarded::Definition ? "OCTAVEL_DEFINES_" : "OCTAVEL_DECLARES_")
+        .append(declaration.name);
+}
+
+void appendGuardOpening(std::string& text, const CArrayDeclaration& declaration, Guarded kind,
+                        std::string_view lineEnd)
+{
+    const std::string guard = guardOf(declaration, kind);
+    text.append("#ifndef ").append(guard).append(lineEnd);
+    text.append("#define ").append(guard).append(lineEnd);
+    if (declaration.lengthType == LengthType::SizeT) {
+        text.append("#include <stddef.h>").append(lineEnd);
+    }
+}
+
+// The array declared again, up to its size: after a header or another text of the name, a
+// compiler refuses it where the sizes differ, instead of the array taking the header's size or
+// the second text vanishing unseen behind the guard.
+std::string sizeCheckOpening(const CArrayDeclaration& declaration)
+{
+    return std::string("extern ")
+        .append(constness(declaration))
+        .append("unsigned char ")
+        .append(declaration.name)
+        .append("[");
+}
+
+std::string sizeCheckClosing(std::string_view lineEnd)
+{
+    return std::string("];").append(lineEnd);
+}
+
+// Declared before they are defined, with C linkage in C++ too: a const at namespace scope
+// would otherwise be its file's alone, and a definition compiled as either language serves
+// both. `size` is empty where it is not known yet.
+void appendDeclarations(std::string& text, const CArrayDeclaration& declaration,
+                        std::string_view size, std::string_view lineEnd)
+{
+    const std::string array = std::string(constness(declaration))
+                                  .append("unsigned char ")
+                                  .append(declaration.name)
+                                  .append("[")
+                                  .append(size)
+                                  .append("];");
+    const std::string count = std::string(constness(declaration))
+                                  .append(spellingOf(declaration.lengthType))
+                                  .append(" ")
+                                  .append(declaration.name)
+                                  .append("_len;");
+    text.append("#ifdef __cplusplus").append(lineEnd);
+    text.append("extern \"C\" ").append(array).append(lineEnd);
+    text.append("extern \"C\" ").append(count).append(lineEnd);
+    text.append("#else").append(lineEnd);
+    text.append("extern ").append(array).append(lineEnd);
+    text.append("extern ").append(count).append(lineEnd);
+    text.append("#endif").append(lineEnd);
 }
 
 // -pedantic warns of string literals longer than the least that ISO C requires a compiler to
@@ -110,10 +195,35 @@ void appendLongLiteralsChecked(std::string& text, std::string_view lineEnd)
 
 } // namespace
 
+std::string_view spellingOf(LengthType type)
+{
+    const auto* named = std::find_if(std::begin(kLengthTypeNames), std::end(kLengthTypeNames),
+                                     [type](const LengthTypeName& n) { return n.type == type; });
+    return named->name;
+}
+
+std::uint64_t maxByteCount(LengthType type)
+{
+    constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
+    return type == LengthType::UnsignedInt || type == LengthType::UnsignedLong ? kMax32
+                                                                               : UINT64_MAX;
+}
+
+std::uint64_t cArrayElements(const CArrayDeclaration& declaration, std::uint64_t byteCount)
+{
+    const bool zeroAfter = declaration.form == CArrayDeclaration::Form::StringLiterals ||
+                           needsTrailingZero(declaration, byteCount);
+    return byteCount + (zeroAfter ? 1 : 0);
+}
+
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd)
 {
     const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
     std::string text;
+    appendGuardOpening(text, declaration, Guarded::Definition, lineEnd);
+    if (!declaration.isStatic) {
+        appendDeclarations(text, declaration, "", lineEnd);
+    }
     if (literals) {
         appendLongLiteralsAllowed(text, lineEnd);
     }
@@ -139,12 +249,19 @@ CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
     CArrayClosingParts parts;
     parts.beforeCount = literals ? ";" : "};";
     parts.beforeCount.append(lineEnd);
-    parts.beforeCount.append(storage(declaration)).append("unsigned long long ");
-    parts.beforeCount.append(declaration.name).append("_len = ");
-    parts.afterCount = std::string("ULL;").append(lineEnd);
+    parts.beforeCount.append(storage(declaration)).append(spellingOf(declaration.lengthType));
+    parts.beforeCount.append(" ").append(declaration.name).append("_len = ");
+    parts.afterCount = std::string(countSuffix(declaration.lengthType)).append(";").append(lineEnd);
     if (literals) {
         appendLongLiteralsChecked(parts.afterCount, lineEnd);
     }
+    // Checked against a header included before, and past the guard against an earlier text.
+    parts.afterCount.append("#ifdef ").append(guardOf(declaration, Guarded::Header));
+    parts.afterCount.append(lineEnd).append(sizeCheckOpening(declaration));
+    parts.betweenElements = sizeCheckClosing(lineEnd);
+    parts.betweenElements.append("#endif").append(lineEnd).append("#else").append(lineEnd);
+    parts.betweenElements.append(sizeCheckOpening(declaration));
+    parts.afterElements = sizeCheckClosing(lineEnd).append("#endif").append(lineEnd);
     return parts;
 }
 
@@ -152,7 +269,20 @@ std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view
                           std::uint64_t byteCount)
 {
     const CArrayClosingParts parts = cArrayClosingParts(declaration, lineEnd);
-    return parts.beforeCount + std::to_string(byteCount) + parts.afterCount;
+    return parts.beforeCount + std::to_string(byteCount) +
+           parts.tail(cArrayElements(declaration, byteCount));
+}
+
+std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view lineEnd,
+                         std::uint64_t byteCount)
+{
+    const std::string elements = std::to_string(cArrayElements(declaration, byteCount));
+    std::string text;
+    appendGuardOpening(text, declaration, Guarded::Header, lineEnd);
+    appendDeclarations(text, declaration, elements, lineEnd);
+    text.append("#else").append(lineEnd).append(sizeCheckOpening(declaration)).append(elements);
+    text.append(sizeCheckClosing(lineEnd)).append("#endif").append(lineEnd);
+    return text;
 }
 
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)

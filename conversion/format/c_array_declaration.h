@@ -13,23 +13,67 @@ struct CArrayDeclaration {
     // How the array's bytes are given: a list of values, or string literals, which compilers
     // read many times as fast; the literal's own terminating 0 follows the bytes, uncounted.
     enum class Form { Values, StringLiterals };
+    // The type of NAME_len.
+    enum class LengthType { UnsignedInt, UnsignedLong, UnsignedLongLong, SizeT };
 
     std::string name;
     Form form = Form::Values;
-    bool isStatic = false;     // static storage, so that several files of a program may include it
+    // Static storage, so that several files of a program may include it; otherwise both names
+    // link from any file, of C or C++.
+    bool isStatic = false;
+    bool isMutable = false; // no const on either, as xxd -i writes, for code that writes into it
+    LengthType lengthType = LengthType::UnsignedLongLong;
     std::size_t alignment = 0; // the array's alignment in bytes, a power of two; 0 for the default
     bool appendNul = false;    // one 0 byte after the bytes, not counted in NAME_len
 };
 
 inline constexpr std::size_t kMaxCArrayAlignment = 4096;
 
+struct LengthTypeName {
+    std::string_view name;
+    CArrayDeclaration::LengthType type;
+};
+
+inline constexpr LengthTypeName kLengthTypeNames[] = {
+    {"unsigned int", CArrayDeclaration::LengthType::UnsignedInt},
+    {"unsigned long", CArrayDeclaration::LengthType::UnsignedLong},
+    {"unsigned long long", CArrayDeclaration::LengthType::UnsignedLongLong},
+    {"size_t", CArrayDeclaration::LengthType::SizeT},
+};
+
+// The type as C spells it.
+std::string_view spellingOf(CArrayDeclaration::LengthType type);
+
+// The largest count NAME_len holds on every system of today: unsigned int and unsigned long
+// have 32 bits on some (64-bit Windows), and size_t holds the size of any array a system can
+// compile.
+std::uint64_t maxByteCount(CArrayDeclaration::LengthType type);
+
+// The array's elements: the bytes and a 0 after them where one stands.
+std::uint64_t cArrayElements(const CArrayDeclaration& declaration, std::uint64_t byteCount);
+
 // The text in front of the listing, its lines ended with `lineEnd`.
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd);
 
-// The text after the listing around its one part that varies, the count of the bytes.
+// The text after the listing around the numbers in it: the count of the bytes, then twice the
+// array's elements, which a header or another text of the same name is checked against.
 struct CArrayClosingParts {
     std::string beforeCount;
     std::string afterCount;
+    std::string betweenElements;
+    std::string afterElements;
+
+    // What follows the count of the bytes, for an array of `elements`.
+    [[nodiscard]] std::string tail(std::uint64_t elements) const
+    {
+        const std::string number = std::to_string(elements);
+        return afterCount + number + betweenElements + number + afterElements;
+    }
+    // The longest tail, for numbers of up to `digits` digits.
+    [[nodiscard]] std::size_t maxTailSize(std::size_t digits) const
+    {
+        return afterCount.size() + betweenElements.size() + afterElements.size() + 2 * digits;
+    }
 };
 CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
                                       std::string_view lineEnd);
@@ -37,6 +81,11 @@ CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
 // The text after the listing of `byteCount` bytes.
 std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view lineEnd,
                           std::uint64_t byteCount);
+
+// A header of the declarations alone, for the other files of a program: the array with its
+// exact size, so that sizeof works there too, and NAME_len. Never for a static declaration.
+std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view lineEnd,
+                         std::uint64_t byteCount);
 
 // Whether a 0 byte must be listed after the bytes: the declaration's own, or one that stands in
 // for an empty source, since C before C23 has no empty initializer. NAME_len stays the byte

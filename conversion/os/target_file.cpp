@@ -325,9 +325,8 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
         return ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     };
     bool replaces = findOld();
-    const bool hasNoName = temporaryName_.empty();
     // A new target takes its name at once, and no hidden name can be left behind.
-    if (hasNoName && !replaces) {
+    if (temporaryName_.empty() && !replaces) {
         if (linkTo(baseName_)) {
             if (const std::error_code error = fd_.close()) {
                 ::unlinkat(folder_.get(), baseName_.c_str(), 0);
@@ -338,9 +337,31 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
         // The name came meanwhile: it is replaced as any other.
         replaces = errno == EEXIST && findOld();
     }
+    if (const std::error_code error = readyToRename(cancel, replaces ? &existing : nullptr)) {
+        return error;
+    }
+    return finishCommit();
+}
+
+std::error_code TargetFile::prepareCommit(const CancelFlag* cancel)
+{
+    if (const std::error_code error = cancelError(cancel)) {
+        return error;
+    }
+    if (writesInPlace()) {
+        return fd_.close();
+    }
+    struct stat existing {};
+    const bool replaces =
+        ::fstatat(folder_.get(), baseName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    return readyToRename(cancel, replaces ? &existing : nullptr);
+}
+
+std::error_code TargetFile::readyToRename(const CancelFlag* cancel, const struct stat* existing)
+{
     // Otherwise a power cut soon after the rename could leave an empty or partial file under
     // the name the old file had; an old file that held nothing has nothing to lose.
-    if (replaces && existing.st_size > 0 && ::fdatasync(fd_.get()) != 0) {
+    if (existing != nullptr && existing->st_size > 0 && ::fdatasync(fd_.get()) != 0) {
         return lastSystemError();
     }
     // The sync may have taken seconds.
@@ -349,7 +370,7 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
     }
     // A file without a name gets a hidden one first, as linkat cannot replace a file and rename
     // can. Then it is closed, for the last errors of its writes; the owner's lock stays.
-    if (hasNoName) {
+    if (temporaryName_.empty()) {
         if (const std::error_code error = giveTemporaryName()) {
             return error;
         }
@@ -358,14 +379,29 @@ std::error_code TargetFile::commit(const CancelFlag* cancel)
         return error;
     }
     // Naming and closing may take long too, on a file system that writes the data at the close.
-    if (const std::error_code error = cancelError(cancel)) {
-        return error;
+    return cancelError(cancel);
+}
+
+std::error_code TargetFile::finishCommit()
+{
+    if (writesInPlace()) {
+        return {};
     }
     if (::renameat(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str()) != 0) {
         return lastSystemError();
     }
     temporaryName_.clear();
     return {};
+}
+
+bool TargetFile::replacesTheSameFileAs(const TargetFile& other) const
+{
+    struct stat folder {};
+    struct stat otherFolder {};
+    return !writesInPlace() && !other.writesInPlace() && baseName_ == other.baseName_ &&
+           ::fstat(folder_.get(), &folder) == 0 &&
+           ::fstat(other.folder_.get(), &otherFolder) == 0 && folder.st_dev == otherFolder.st_dev &&
+           folder.st_ino == otherFolder.st_ino;
 }
 
 } // namespace octavel

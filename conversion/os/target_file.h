@@ -49,6 +49,13 @@ public:
     // writes, the naming or the rename fail, and then nothing has changed. Into a stream, a
     // cancel before the close wins too, though all may be there already.
     std::error_code commit(const CancelFlag* cancel = nullptr);
+    // commit() in two steps, for a run of two targets that replaces both or neither: all that
+    // can fail, a new target's hidden name too, and then the rename alone.
+    std::error_code prepareCommit(const CancelFlag* cancel);
+    std::error_code finishCommit();
+
+    // Whether the two would replace one file, so that the one committed last would win.
+    [[nodiscard]] bool replacesTheSameFileAs(const TargetFile& other) const;
 
 private:
     // Where a file is to be replaced: the folder, held open, its name there, and the file that
@@ -75,6 +82,9 @@ private:
     // fails.
     [[nodiscard]] bool linkTo(const std::string& name) const;
     [[nodiscard]] std::error_code giveTemporaryName();
+    // Everything before the rename: on the disk where `existing` held data, a hidden name,
+    // closed.
+    std::error_code readyToRename(const CancelFlag* cancel, const struct stat* existing);
 
     FileDescriptor fd_;
     // The same open file, holding the owner's lock on a new file until it has no hidden name.

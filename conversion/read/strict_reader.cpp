@@ -31,12 +31,12 @@ struct StrictTexts {
         endHead = layout.lineEnd();
         if (format.declaration) {
             opening = cArrayOpening(*format.declaration, layout.lineEnd());
-            const CArrayClosingParts closing =
-                cArrayClosingParts(*format.declaration, layout.lineEnd());
+            closing = cArrayClosingParts(*format.declaration, layout.lineEnd());
             endHead += closing.beforeCount;
-            endTail = closing.afterCount;
         }
-        maxEnding = endHead.size() + (format.declaration ? kMaxCountDigits : 0) + endTail.size();
+        maxEnding =
+            endHead.size() +
+            (format.declaration ? kMaxCountDigits + closing.maxTailSize(kMaxCountDigits) : 0);
 
         // A line as it follows a full one, from the line break on.
         line = nextLine + "00";
@@ -62,8 +62,8 @@ struct StrictTexts {
     std::string firstValue;
     std::string nextValue;
     std::string nextLine;
-    std::string endHead; // the final line end and the closing text up to the count
-    std::string endTail; // the closing text after the count
+    std::string endHead;        // the final line end and the closing text up to the count
+    CArrayClosingParts closing; // with the closing text after the count
     std::size_t maxEnding;
     std::string line;
     std::vector<std::size_t> digitPlaces;
@@ -229,8 +229,10 @@ private:
         const bool appendNul = declaration_->appendNul;
         const std::uint64_t expectedCount = appendNul ? values_ - 1 : values_;
         const bool zeroFits = !appendNul && values_ == 1 && last_ == 0;
-        return matchEnding({input_.here(), inView}, texts_.endHead, &texts_.endTail, expectedCount,
-                           zeroFits, count_);
+        // Every value listed is an element of the array, a 0 after the bytes too.
+        const std::string tail = texts_.closing.tail(values_);
+        return matchEnding({input_.here(), inView}, texts_.endHead, &tail, expectedCount, zeroFits,
+                           count_);
     }
 
     Failure endWith(const Attempt& ending)

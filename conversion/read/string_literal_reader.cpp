@@ -30,23 +30,21 @@ struct LiteralTexts {
         : lineEnd(LineLayout(format.settings, format.lineEnd).lineEnd()),
           opening(cArrayOpening(*format.declaration, lineEnd))
     {
-        const CArrayClosingParts closing = cArrayClosingParts(*format.declaration, lineEnd);
-        endHead = closing.beforeCount;
-        endTail = closing.afterCount;
+        closing = cArrayClosingParts(*format.declaration, lineEnd);
         lineClose = string_literal_form::literalEnd(lineEnd);
     }
 
     [[nodiscard]] std::size_t lookahead() const
     {
         return std::max({opening.size(), kPerLine * string_literal_form::kEscapeSize,
-                         endHead.size() + kMaxCountDigits + endTail.size() + 1});
+                         closing.beforeCount.size() + kMaxCountDigits +
+                             closing.maxTailSize(kMaxCountDigits) + 1});
     }
 
     std::string lineEnd;
     std::string opening;
     std::string lineClose; // a literal's closing quote and its line end
-    std::string endHead;   // the closing text up to the count
-    std::string endTail;   // the closing text after the count
+    CArrayClosingParts closing;
 };
 
 // Reads exactly what the string-literal form writes: one literal of three-digit octal escapes
@@ -195,8 +193,10 @@ private:
             return input_.failure();
         }
         std::uint64_t count = 0;
-        const Attempt ending = matchEnding({input_.here(), inView}, texts_.endHead, &texts_.endTail,
-                                           output_.written(), false, count);
+        // The literal's own 0 is an element of the array.
+        const std::string tail = texts_.closing.tail(output_.written() + 1);
+        const Attempt ending = matchEnding({input_.here(), inView}, texts_.closing.beforeCount,
+                                           &tail, output_.written(), false, count);
         if (ending.matched) {
             input_.advance(ending.reach);
             return Failure::None;

@@ -1,18 +1,37 @@
 #include "conversion/run/conversion_run.h"
 
+#include "conversion/base/messages.h"
+#include "conversion/format/line_layout.h"
 #include "conversion/run/run_frame.h"
 #include "conversion/write/listing_writer.h"
+
+#include <optional>
 
 namespace octavel {
 
 RunOutcome runConversion(const ConversionRequest& request, const RunControl& control)
 {
+    const std::optional<CArrayDeclaration>& declaration = request.format.declaration;
+    const bool withHeader = declaration && !request.headerName.empty();
     return runInFrame(
-        {request.sourceName, request.targetName, request.convention}, control,
-        [&](ByteSource& source, ByteSink& target) {
+        {request.sourceName, request.targetName, request.convention,
+         withHeader ? &request.headerName : nullptr},
+        control, [&](ByteSource& source, ByteSink& target) {
             RangeSource range(source, request.range);
             const ListingWriteResult written = writeListing(range, target, request.format, control);
-            return RunBodyResult{written.bytesListed, written.failure, written.error, {}};
+            RunBodyResult result{written.bytesListed, written.failure, written.error, {}, {}};
+            if (written.failure == RunFailure::Fault) {
+                const CArrayDeclaration::LengthType type = declaration->lengthType;
+                result.message =
+                    messages::sourceTooLarge(request.sourceName, declaration->name + "_len",
+                                             spellingOf(type), maxByteCount(type));
+            } else if (withHeader && written.failure == RunFailure::None) {
+                result.secondTargetText = cArrayHeader(
+                    *declaration,
+                    LineLayout(request.format.settings, request.format.lineEnd).lineEnd(),
+                    written.bytesListed);
+            }
+            return result;
         });
 }
 
@@ -20,7 +39,7 @@ RunOutcome runConversion(const std::string& sourceName, const std::string& targe
                          const ListingSettings& settings, NameConvention convention,
                          const RunControl& control)
 {
-    return runConversion({sourceName, targetName, ListingFormat(settings), {}, convention},
+    return runConversion({sourceName, targetName, ListingFormat(settings), {}, convention, {}},
                          control);
 }
 

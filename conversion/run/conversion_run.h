@@ -17,11 +17,14 @@ struct ConversionRequest {
     ListingFormat format;
     SourceRange range;
     NameConvention convention = NameConvention::PlainFiles;
+    // Where the format has a declaration: a header of its declarations alone, for the other
+    // files of a program; none where empty.
+    std::string headerName;
 };
 
-// Checks the two names, then writes the listing of the source into the target. Nothing of
-// an existing target changes unless the whole listing was written: a failed or cancelled run
-// leaves it as it was.
+// Checks the names, then writes the listing of the source into the target, and the header
+// where one is asked for. Nothing of an existing target or header changes unless the whole
+// listing was written: a failed or cancelled run leaves both as they were.
 RunOutcome runConversion(const ConversionRequest& request, const RunControl& control = {});
 
 // The window's run: the whole source, shaped by the four settings alone.

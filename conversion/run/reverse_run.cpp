@@ -12,12 +12,15 @@ RunOutcome runReverse(const ReverseRequest& request, const RunControl& control)
                           const ListingReadResult read = readListing(
                               listing, target, request.format, request.reading, control);
                           const ListingFault& fault = read.fault;
-                          return RunBodyResult{read.bytesWritten, read.failure, read.error,
+                          return RunBodyResult{read.bytesWritten,
+                                               read.failure,
+                                               read.error,
                                                read.failure == ListingReadResult::Failure::Fault
                                                    ? messages::listingFault(
                                                          request.listingName, fault.line,
                                                          fault.column, fault.expected, fault.found)
-                                                   : std::string()};
+                                                   : std::string(),
+                                               {}};
                       });
 }
 

@@ -40,6 +40,18 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
                                 identity(targetName, convention, STDOUT_FILENO));
 }
 
+// Two targets that are one file: the one replaced last would win. A stream such as a terminal
+// takes both.
+bool namesSameTarget(const std::string& first, const std::string& second, NameConvention convention)
+{
+    if (first == second) {
+        return true;
+    }
+    const std::optional<FileIdentity> firstFile = identity(first, convention, STDOUT_FILENO);
+    const std::optional<FileIdentity> secondFile = identity(second, convention, STDOUT_FILENO);
+    return firstFile && secondFile && *firstFile == *secondFile && !firstFile->isStream;
+}
+
 // On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
 // descriptors, which the shell opened as the user asked: `>>` appends.
 Opened<TargetFile> openTarget(const std::string& name, NameConvention convention,
@@ -57,6 +69,41 @@ Opened<TargetFile> openTarget(const std::string& name, NameConvention convention
     return {TargetFile::throughDescriptor(*fd), {}};
 }
 
+RunOutcome notCreated(const std::string& name, const std::error_code& error,
+                      const CancelFlag* cancel)
+{
+    return failureOrCancel(RunFailure::Write, cancel) == RunFailure::Cancelled
+               ? outcome(Result::Cancelled, messages::kCancelled)
+               : outcome(Result::Failed, messages::targetNotCreated(name, error));
+}
+
+// Why a commit failed, and whose.
+struct CommitFailure {
+    std::error_code error;
+    const std::string* name;
+};
+
+// The body's text for the second target, and then both targets replaced, or neither as far as
+// it lies with the run: all that can fail is done for both before the first takes its name,
+// and the second's rename follows at once.
+CommitFailure commitBoth(TargetFile& first, const std::string& firstName, TargetFile& second,
+                         const std::string& secondName, std::string_view secondText,
+                         const CancelFlag* cancel)
+{
+    DescriptorSink writer(second.descriptor(), cancel);
+    std::error_code error;
+    if ((error = writer.write(secondText)) || (error = second.prepareCommit(cancel))) {
+        return {error, &secondName};
+    }
+    // Both stand ready under hidden names: the last moment for a cancel, as neither rename can
+    // be undone.
+    if ((error = first.prepareCommit(cancel)) || (error = cancelError(cancel)) ||
+        (error = first.finishCommit())) {
+        return {error, &firstName};
+    }
+    return {second.finishCommit(), &secondName};
+}
+
 RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)
 {
     const std::string& sourceName = names.source;
@@ -71,6 +118,15 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     if (namesSameFile(sourceName, targetName, convention)) {
         return outcome(Result::Refused, messages::kSameFile);
     }
+    const std::string* secondName = names.secondTarget;
+    if (secondName != nullptr) {
+        if (namesSameFile(sourceName, *secondName, convention)) {
+            return outcome(Result::Refused, messages::kSameFile);
+        }
+        if (namesSameTarget(targetName, *secondName, convention)) {
+            return outcome(Result::Refused, messages::kSameTargets);
+        }
+    }
 
     // The source is opened first, so that a missing source never creates a target.
     Opened<FileDescriptor> source =
@@ -84,12 +140,22 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     }
     // From the moment it is open: a change before the first read counts too.
     const SourceChangeWatch sourceChange(source.file->get());
-    Opened<TargetFile> target = openTarget(targetName, convention, control.cancel,
-                                           identityOfDescriptor(source.file->get()));
+    const std::optional<FileIdentity> sourceFile = identityOfDescriptor(source.file->get());
+    Opened<TargetFile> target = openTarget(targetName, convention, control.cancel, sourceFile);
     if (!target.file) {
-        return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
-                   ? outcome(Result::Cancelled, messages::kCancelled)
-                   : outcome(Result::Failed, messages::targetNotCreated(targetName, target.error));
+        return notCreated(targetName, target.error, control.cancel);
+    }
+    Opened<TargetFile> second =
+        secondName != nullptr ? openTarget(*secondName, convention, control.cancel, sourceFile)
+                              : Opened<TargetFile>{};
+    if (secondName != nullptr) {
+        if (!second.file) {
+            return notCreated(*secondName, second.error, control.cancel);
+        }
+        // Names that the checks above could not tell apart, such as two of a new file.
+        if (target.file->replacesTheSameFileAs(*second.file)) {
+            return outcome(Result::Refused, messages::kSameTargets);
+        }
     }
 
     DescriptorSource reader(source.file->get(), control.cancel);
@@ -117,10 +183,15 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
         return outcome(Result::Failed, messages::sourceChanged(sourceName));
     }
     source.file->close();
-    if (const std::error_code error = target.file->commit(control.cancel)) {
+    const CommitFailure failure =
+        second.file ? commitBoth(*target.file, targetName, *second.file, *secondName,
+                                 done.secondTargetText, control.cancel)
+                    : CommitFailure{target.file->commit(control.cancel), &targetName};
+    if (failure.error) {
         return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled
                    ? outcome(Result::Cancelled, cancelled)
-                   : outcome(Result::Failed, messages::targetNotWritten(targetName, error));
+                   : outcome(Result::Failed,
+                             messages::targetNotWritten(*failure.name, failure.error));
     }
     return outcome(Result::Done, messages::kDone, done.bytes);
 }

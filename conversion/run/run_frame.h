@@ -20,7 +20,8 @@ struct RunBodyResult {
     std::uint64_t bytes = 0;
     Failure failure = Failure::None;
     std::error_code error;
-    std::string message; // for Fault: the whole message, the file named in it
+    std::string message;          // for Fault: the whole message, the file named in it
+    std::string secondTargetText; // all that the run's second target is to hold
 };
 
 // The body reads everything from the opened source and writes into the target's sink.
@@ -30,11 +31,15 @@ struct RunNames {
     const std::string& source;
     const std::string& target;
     NameConvention convention;
+    // A second target, such as a header beside a declaration, written once the body is done;
+    // none where null.
+    const std::string* secondTarget = nullptr;
 };
 
 // The frame both directions share: the name checks, the source opened before the target, the
 // target replaced safely and only once the body is done and the source was not changed
-// meanwhile, the cancel, and the outcome with its message.
+// meanwhile, the cancel, and the outcome with its message. A second target is replaced with
+// the first, neither on a failure or a cancel.
 RunOutcome runInFrame(const RunNames& names, const RunControl& control, const RunBody& body);
 
 } // namespace octavel

@@ -133,6 +133,11 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
     };
 
     const std::optional<CArrayDeclaration>& declaration = format.declaration;
+    const std::uint64_t maxBytes = declaration ? maxByteCount(declaration->lengthType) : UINT64_MAX;
+    // Refused before a text that could never be finished is begun.
+    if (expected > maxBytes) {
+        return failed(ListingWriteResult::Failure::Fault, {});
+    }
     if (declaration) {
         if (const std::error_code error =
                 text.append(cArrayOpening(*declaration, layout.lineEnd()))) {
@@ -149,6 +154,9 @@ ListingWriteResult writeWith(Formatter& formatter, const LineLayout& layout, Byt
         }
         if (read.bytes == 0) {
             break;
+        }
+        if (read.bytes > maxBytes - result.bytesListed) {
+            return failed(ListingWriteResult::Failure::Fault, {});
         }
         result.bytesListed += read.bytes;
         // Text goes out as it comes, for a pipe that delivers slowly; but a file that should end

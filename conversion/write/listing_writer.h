@@ -11,7 +11,8 @@
 namespace octavel {
 
 struct ListingWriteResult {
-    using Failure = RunFailure; // never Fault
+    // Fault: the source holds more bytes than the declaration's NAME_len can count.
+    using Failure = RunFailure;
 
     std::uint64_t bytesListed = 0;
     Failure failure = Failure::None;

@@ -60,7 +60,8 @@ TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
 // A cancel that comes before the listing takes the target's name wins, however late: during
 // the sync that puts it on the disk, it leaves the old target. A death between the hidden
 // name and the rename leaves that name behind, and the next run that replaces the target
-// removes it.
+// removes it. With a header, its sync comes first and the target's second, and a cancel
+// during either leaves both as they were.
 TEST(CliCancel, SignalsAtTheEndOfARun)
 {
     if (!testing::straceWorks()) {
@@ -70,13 +71,19 @@ TEST(CliCancel, SignalsAtTheEndOfARun)
         const char* what;
         const char* injected;
         int exitCode;
-        std::size_t namesLeft; // beside the source and the target
+        std::size_t namesLeft; // beside the source, the target and the header
+        bool withHeader;
     } cases[] = {
-        {"SIGTERM during the final sync", "fdatasync:signal=TERM", 128 + SIGTERM, 0},
-        {"SIGINT during the final sync", "fdatasync:signal=INT", 128 + SIGINT, 0},
-        {"SIGHUP during the final sync", "fdatasync:signal=HUP", 128 + SIGHUP, 0},
-        {"SIGTERM as the new file is named", "linkat:signal=TERM", 128 + SIGTERM, 0},
-        {"SIGKILL at the rename", "renameat,renameat2:signal=KILL", 128 + SIGKILL, 1},
+        {"SIGTERM during the final sync", "fdatasync:signal=TERM", 128 + SIGTERM, 0, false},
+        {"SIGINT during the final sync", "fdatasync:signal=INT", 128 + SIGINT, 0, false},
+        {"SIGHUP during the final sync", "fdatasync:signal=HUP", 128 + SIGHUP, 0, false},
+        {"SIGTERM as the new file is named", "linkat:signal=TERM", 128 + SIGTERM, 0, false},
+        {"SIGKILL at the rename", "renameat,renameat2:signal=KILL", 128 + SIGKILL, 1, false},
+        {"SIGINT during the header's sync", "fdatasync:signal=INT:when=1", 128 + SIGINT, 0, true},
+        {"SIGTERM during the target's sync, after the header's", "fdatasync:signal=TERM:when=2",
+         128 + SIGTERM, 0, true},
+        {"SIGKILL at the first rename", "renameat,renameat2:signal=KILL:when=1", 128 + SIGKILL, 2,
+         true},
     };
     const std::string sourceBytes(1 << 16, 'M');
     for (const auto& end : cases) {
@@ -84,18 +91,28 @@ TEST(CliCancel, SignalsAtTheEndOfARun)
         testing::TemporaryDirectory directory;
         const std::string source = directory.file("source.bin");
         const std::string target = directory.file("target.txt");
+        const std::string header = directory.file("asset.h");
         writeFile(source, sourceBytes);
         writeFile(target, "old");
-        EXPECT_EQ(
-            testing::runUnderStrace(
-                {"-o", "/dev/null", "-e", std::string("inject=") + end.injected}, {source, target}),
-            end.exitCode);
+        std::vector<std::string> arguments = {source, target};
+        std::vector<std::string> names = {"source.bin", "target.txt"};
+        if (end.withHeader) {
+            writeFile(header, "old header");
+            arguments.insert(arguments.begin(), {"--c-array=asset", "--header", header});
+            names.insert(names.begin(), "asset.h");
+        }
+        EXPECT_EQ(testing::runUnderStrace(
+                      {"-o", "/dev/null", "-e", std::string("inject=") + end.injected}, arguments),
+                  end.exitCode);
         EXPECT_EQ(readFile(target), "old");
-        EXPECT_EQ(directory.names().size(), 2 + end.namesLeft);
+        if (end.withHeader) {
+            EXPECT_EQ(readFile(header), "old header");
+        }
+        EXPECT_EQ(directory.names().size(), names.size() + end.namesLeft);
 
-        const testing::CliResult next = testing::runCli({source, target}, directory);
+        const testing::CliResult next = testing::runCli(arguments, directory);
         EXPECT_EQ(next.exitCode, 0) << next.err;
-        EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+        EXPECT_EQ(directory.names(), names);
     }
     // Into a stream, a cancel at the last write wins as well: the shell must see it.
     testing::TemporaryDirectory directory;

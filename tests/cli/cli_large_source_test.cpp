@@ -1,9 +1,12 @@
-// Slow: lists a sparse source of just over 4 GiB through a pipe. Run with `ctest -L slow`.
+// Slow: lists or refuses sources of just over 4 GiB through pipes. Run with `ctest -L slow`.
+#include "support/cli_runner.h"
 #include "support/temporary_directory.h"
 
 #include <array>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace octavel {
@@ -43,6 +46,38 @@ TEST(CliLargeSource, ListsEveryByteOfASourceBeyondFourGibibytes)
     const std::uint64_t lines = (size + 15) / 16;
     EXPECT_EQ(received, 4 * size + (size - 1) + 2 * lines);
     EXPECT_TRUE(tail.ends_with("0x00,0x00,\r\n0x00\r\n"));
+}
+
+// A pipe holds no count in advance: the run is refused once more bytes came than
+// unsigned int counts, and the header stays as it was.
+TEST(CliLargeSource, RefusesAPipeOfMoreBytesThanTheLengthTypeCounts)
+{
+    testing::TemporaryDirectory directory;
+    const std::string header = directory.file("big.h");
+    testing::writeFile(header, "old header");
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread feeder([fd = input[1]] {
+        const std::string zeros(1 << 20, '\0');
+        for (std::uint64_t fed = 0; fed <= (std::uint64_t{4} << 30);) {
+            const ssize_t count = ::write(fd, zeros.data(), zeros.size());
+            if (count <= 0) {
+                break;
+            }
+            fed += static_cast<std::uint64_t>(count);
+        }
+        ::close(fd);
+    });
+    const testing::CliResult result = testing::runCli(
+        {"--c-array=big", "--length-type", "unsigned int", "--header", header, "-", "/dev/null"},
+        directory, "/proc/self/fd/" + std::to_string(input[0]));
+    ::close(input[0]);
+    feeder.join();
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "octavel-cli: Quell Datei \"-\" ist zu groß für big_len vom Typ "
+                          "unsigned int: höchstens 4294967295 Bytes\n");
+    EXPECT_EQ(testing::readFile(header), "old header");
 }
 
 } // namespace

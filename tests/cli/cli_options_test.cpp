@@ -1,5 +1,6 @@
 // octavel-cli's options beyond the four settings: line ends, ranges and declarations.
 #include "conversion/base/block_size.h"
+#include "conversion/format/c_array_declaration.h"
 #include "support/cli_runner.h"
 #include "support/reference_listing.h"
 
@@ -164,9 +165,9 @@ TEST_F(CliOptions, ListsIntoAPipe)
         listIntoPipe({"--c-array=data", "--bytes-per-line=32", "--line-prefix=  ", "--line-end=lf",
                       source, "-"});
     EXPECT_EQ(declaredStatus, 0);
-    EXPECT_EQ(declared, "const unsigned char data[] = {\n" + listing +
-                            "};\nconst unsigned long long data_len = " +
-                            std::to_string(bytes.size()) + "ULL;\n");
+    const CArrayDeclaration declaration{.name = "data"};
+    EXPECT_EQ(declared, cArrayOpening(declaration, "\n") + listing +
+                            cArrayClosing(declaration, "\n", bytes.size()));
 }
 
 TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
@@ -189,12 +190,13 @@ TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
         arguments.insert(arguments.end(), {path, "-"});
         const testing::CliResult result = runCli(arguments, directory);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_TRUE(result.out.starts_with(example.declarationStart)) << result.out;
+        EXPECT_NE(result.out.find(example.declarationStart), std::string::npos) << result.out;
     }
     writeFile(source, "MZ");
     const testing::CliResult fromInput = runCli({"--c-array=piped", "-", "-"}, directory, source);
     EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
-    EXPECT_TRUE(fromInput.out.starts_with("const unsigned char piped[] = {")) << fromInput.out;
+    EXPECT_NE(fromInput.out.find("\nconst unsigned char piped[] = {"), std::string::npos)
+        << fromInput.out;
 }
 
 // A name made of a file's is one a program can use, whatever the file is called; standard

@@ -1,4 +1,5 @@
 // octavel-cli --reverse: reading a listing back into its bytes.
+#include "conversion/format/c_array_declaration.h"
 #include "support/cli_runner.h"
 #include "support/old_target_fixture.h"
 
@@ -36,6 +37,9 @@ TEST(CliReverse, ReadsBackWhatItWroteWithTheSameOptions)
          ";", "--line-end", "lf"},
         {"--c-array=logo_png", "--static", "--align", "64", "--nul"},
         {"--c-string=logo_png", "--static", "--align", "64", "--line-end", "lf"},
+        {"--c-array=logo_png", "--mutable", "--length-type", "unsigned int"},
+        {"--c-string=logo_png", "--mutable", "--length-type=size_t", "--nul"},
+        {"--c-array=logo_png", "--static", "--length-type=unsigned long", "--nul"},
     };
     for (const auto& options : optionSets) {
         std::vector<std::string> forward = options;
@@ -54,8 +58,9 @@ TEST(CliReverse, NamesTheArrayAfterTheTargetAndReadsStandardStreams)
 {
     testing::TemporaryDirectory directory;
     const std::string listing = directory.file("listing.h");
-    writeFile(listing, "const unsigned char data_bin[] = {\r\n0x41\r\n};\r\n"
-                       "const unsigned long long data_bin_len = 1ULL;\r\n");
+    const CArrayDeclaration declaration{.name = "data_bin"};
+    writeFile(listing, cArrayOpening(declaration, "\r\n") + "0x41\r\n" +
+                           cArrayClosing(declaration, "\r\n", 1));
     EXPECT_EQ(
         runCli({"--reverse", "--c-array", listing, directory.file("data.bin")}, directory).exitCode,
         0);

@@ -63,6 +63,8 @@ ListingFormat randomFormat(std::mt19937& generator)
                               .form = generator() % 3 == 0 ? CArrayDeclaration::Form::StringLiterals
                                                            : CArrayDeclaration::Form::Values,
                               .isStatic = generator() % 2 == 0,
+                              .isMutable = generator() % 2 == 0,
+                              .lengthType = kLengthTypeNames[generator() % 4].type,
                               .alignment = generator() % 2 == 0 ? 0 : std::size_t{16},
                               .appendNul = generator() % 2 == 0};
     }
@@ -170,7 +172,13 @@ ListingFormat plain()
 
 TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
 {
-    const std::string declared = "const unsigned char data[] = {\n";
+    const std::string declared = cArrayOpening(*withDeclaration().declaration, "\n");
+    const std::uint64_t after =
+        1 + static_cast<std::uint64_t>(std::count(declared.begin(), declared.end(), '\n'));
+    const auto sizeCheck = [](const std::string& elements) {
+        const std::string check = "extern const unsigned char data[" + elements + "];\n";
+        return "#ifdef OCTAVEL_DECLARES_data\n" + check + "#endif\n#else\n" + check + "#endif\n";
+    };
     const struct {
         std::string listing;
         ListingFormat format;
@@ -192,17 +200,22 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
         {"01,02,03,04,05,06,07,08\r\n\x80", plain(), 2, 1,
          "eine Hex-Ziffer oder das Ende des Listings", "das Byte 0x80"},
         {"\r\n", ListingFormat(), 1, 1, "\"0\"", "CR"},
-        {"", withDeclaration(), 1, 1, "\"c\"", "das Ende des Listings"},
-        {declared + "0x01\n};\nconst unsigned long long data_len = 21ULL;\n", withDeclaration(), 4,
-         37, "die Zahl der Bytes, 1", "\"21\""},
-        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\nx", withDeclaration(), 5,
-         1, "das Ende des Listings", "\"x\""},
-        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL", withDeclaration(), 4, 41,
-         "\";\"", "das Ende des Listings"},
-        {declared + "0x01\n};\nconst unsigned long long data_len = 0ULL;\n", withDeclaration(true),
-         2, 4, "den Wert 00, den --nul anhängt", "\"1\""},
-        {declared + "0xF0\n};\nconst unsigned long long data_len = 0ULL;\n", withDeclaration(true),
-         2, 3, "den Wert 00, den --nul anhängt", "\"F\""},
+        {"", withDeclaration(), 1, 1, "\"#\"", "das Ende des Listings"},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 21ULL;\n" + sizeCheck("1"),
+         withDeclaration(), after + 2, 37, "die Zahl der Bytes, 1", "\"21\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("1") + "x",
+         withDeclaration(), after + 9, 1, "das Ende des Listings", "\"x\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL", withDeclaration(),
+         after + 2, 41, "\";\"", "das Ende des Listings"},
+        // The array's size in the check of a second text must be the elements listed.
+        {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("2"),
+         withDeclaration(), after + 4, 33, "\"1\"", "\"2\""},
+        {declared + "0x01,0x00\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("1"),
+         withDeclaration(true), after + 4, 33, "\"2\"", "\"1\""},
+        {declared + "0x01\n};\nconst unsigned long long data_len = 0ULL;\n" + sizeCheck("1"),
+         withDeclaration(true), after, 4, "den Wert 00, den --nul anhängt", "\"1\""},
+        {declared + "0xF0\n};\nconst unsigned long long data_len = 0ULL;\n" + sizeCheck("1"),
+         withDeclaration(true), after, 3, "den Wert 00, den --nul anhängt", "\"F\""},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);
@@ -217,7 +230,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
     const std::string opening = cArrayOpening(*format.declaration, "\n");
     const CArrayClosingParts parts = cArrayClosingParts(*format.declaration, "\n");
     const std::string& closing = parts.beforeCount;
-    const std::string& popped = parts.afterCount;
+    // What follows the count of one byte: the array's elements are the byte and the 0.
+    const std::string popped = parts.tail(2);
     const std::string fullLine = [] {
         std::string line = "\"";
         for (int i = 0; i < 64; ++i) {
@@ -234,10 +248,11 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
         std::string expected;
         std::string found;
     } cases[] = {
-        {opening + "\"\\101\"\n" + closing + "1" + popped + "\n", after + 6, 1,
+        {opening + "\"\\101\"\n" + closing + "1" + popped + "\n", after + 12, 1,
          "das Ende des Listings", "LF"},
         {opening + "\"\\101\"\n" + closing + "21" + popped, after + 2, 37, "die Zahl der Bytes, 1",
          "\"21\""},
+        {opening + "\"\\101\"\n" + closing + "1" + parts.tail(1), after + 7, 33, "\"2\"", "\"1\""},
         {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3,
          "eine Oktal-Ziffer von 0 bis 3", "\"4\""},
         {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "eine Oktal-Ziffer", "\"8\""},
@@ -363,15 +378,26 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
 // a blank or the closing brace.
 TEST(ListingReader, ReadsOctavelsOwnListingsLeniently)
 {
-    const auto declared = [](ListingSettings settings) {
+    const auto declared = [](ListingSettings settings,
+                             CArrayDeclaration declaration = {.name = "data"}) {
         ListingFormat format(std::move(settings));
-        format.declaration = CArrayDeclaration{.name = "data"};
+        format.declaration = std::move(declaration);
         return format;
     };
     const ListingFormat formats[] = {
-        ListingFormat({16, "", "0x", ", \\"}), ListingFormat({8, "", "0x", ",\\"}),
-        ListingFormat({8, "", "0x", " \\"}),   ListingFormat({8, "  ", " 0x", ","}),
-        declared({8, "", "}", ","}),           declared(startupSettings()),
+        ListingFormat({16, "", "0x", ", \\"}),
+        ListingFormat({8, "", "0x", ",\\"}),
+        ListingFormat({8, "", "0x", " \\"}),
+        ListingFormat({8, "  ", " 0x", ","}),
+        declared({8, "", "}", ","}),
+        declared(startupSettings()),
+        declared(startupSettings(), {.name = "data",
+                                     .isMutable = true,
+                                     .lengthType = CArrayDeclaration::LengthType::UnsignedInt}),
+        declared(startupSettings(), {.name = "data",
+                                     .isStatic = true,
+                                     .lengthType = CArrayDeclaration::LengthType::SizeT,
+                                     .alignment = 8}),
     };
     std::mt19937 generator(7);
     for (const ListingFormat& format : formats) {

@@ -332,5 +332,146 @@ TEST_F(ConversionRun, RefusesAReadOnlyTarget)
     EXPECT_EQ(readFile(target), "old");
 }
 
+// A declaration's run with a header of its declarations beside it.
+class HeaderRun : public ConversionRun {
+protected:
+    [[nodiscard]] ConversionRequest request(const std::string& headerName,
+                                            CArrayDeclaration declaration = {.name = "asset"}) const
+    {
+        ConversionRequest declared{source,
+                                   target,
+                                   ListingFormat(startupSettings()),
+                                   SourceRange{},
+                                   NameConvention::PlainFiles,
+                                   headerName};
+        declared.format.lineEnd = LineEnd::Lf;
+        declared.format.declaration = std::move(declaration);
+        return declared;
+    }
+
+    std::string header = directory.file("asset.h");
+};
+
+TEST_F(HeaderRun, WritesTheDefinitionAndTheHeaderWithTheArraysSize)
+{
+    writeFile(source, "MZ");
+    writeFile(header, "old header");
+    CArrayDeclaration likeXxd{.name = "asset"};
+    likeXxd.form = CArrayDeclaration::Form::StringLiterals;
+    likeXxd.isMutable = true;
+    likeXxd.lengthType = CArrayDeclaration::LengthType::SizeT;
+    const struct {
+        CArrayDeclaration declaration;
+        std::string text;
+    } cases[] = {
+        {CArrayDeclaration{.name = "asset"},
+         "#ifndef OCTAVEL_DECLARES_asset\n#define OCTAVEL_DECLARES_asset\n#ifdef __cplusplus\n"
+         "extern \"C\" const unsigned char asset[2];\n"
+         "extern \"C\" const unsigned long long asset_len;\n#else\n"
+         "extern const unsigned char asset[2];\nextern const unsigned long long asset_len;\n"
+         "#endif\n#else\nextern const unsigned char asset[2];\n#endif\n"},
+        // The size counts the 0 after the bytes, and the type is the definition's.
+        {likeXxd,
+         "#ifndef OCTAVEL_DECLARES_asset\n#define OCTAVEL_DECLARES_asset\n#include <stddef.h>\n"
+         "#ifdef __cplusplus\nextern \"C\" unsigned char asset[3];\n"
+         "extern \"C\" size_t asset_len;\n#else\nextern unsigned char asset[3];\n"
+         "extern size_t asset_len;\n#endif\n#else\nextern unsigned char asset[3];\n#endif\n"},
+    };
+    for (const auto& example : cases) {
+        const ConversionRequest declared = request(header, example.declaration);
+        const RunOutcome outcome = runConversion(declared);
+        EXPECT_EQ(outcome.result, Result::Done) << outcome.message;
+        EXPECT_EQ(readFile(header), example.text);
+        // The definition is the one written without a header.
+        ConversionRequest alone = declared;
+        alone.targetName = directory.file("alone.txt");
+        alone.headerName.clear();
+        ASSERT_EQ(runConversion(alone).result, Result::Done);
+        EXPECT_EQ(readFile(target), readFile(alone.targetName));
+        fs::remove(alone.targetName);
+        EXPECT_EQ(directory.names(),
+                  (std::vector<std::string>{"asset.h", "source.bin", "target.txt"}));
+    }
+}
+
+TEST_F(HeaderRun, RefusesAHeaderThatIsTheSourceOrTheTargetWithoutTouchingAFile)
+{
+    writeFile(source, "MZ");
+    fs::create_symlink(source, directory.file("to-source"));
+    const std::string newTarget = directory.file("new.h");
+    const struct {
+        std::string targetName;
+        std::string headerName;
+        std::string_view message;
+    } cases[] = {
+        {target, source, messages::kSameFile},
+        {target, directory.file("to-source"), messages::kSameFile},
+        {newTarget, newTarget, messages::kSameTargets},
+        // Two names of one file that does not exist yet.
+        {newTarget, directory.path().string() + "/./new.h", messages::kSameTargets},
+    };
+    for (const auto& refusal : cases) {
+        ConversionRequest declared = request(refusal.headerName);
+        declared.targetName = refusal.targetName;
+        const RunOutcome outcome = runConversion(declared);
+        EXPECT_EQ(outcome.result, Result::Refused) << refusal.headerName;
+        EXPECT_EQ(outcome.message, refusal.message) << refusal.headerName;
+    }
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "to-source"}));
+    EXPECT_EQ(readFile(source), "MZ");
+}
+
+// Neither file changes unless both are written: not when the header fails, nor when the source
+// is too large for the count, nor on a cancel however late.
+TEST_F(HeaderRun, KeepsTheOldTargetAndHeaderOnAFailureOrACancel)
+{
+    writeFile(source, "MZ");
+    const std::string large = directory.file("large.bin");
+    writeFile(large, "");
+    ASSERT_EQ(::truncate(large.c_str(), std::int64_t{1} << 32), 0);
+    const struct {
+        std::string sourceName;
+        std::string headerName;
+        CArrayDeclaration::LengthType lengthType;
+        bool cancelAtTheEnd;
+        std::string message;
+    } cases[] = {
+        {source, directory.file("no/such.h"), CArrayDeclaration::LengthType::UnsignedLongLong,
+         false,
+         messages::targetNotCreated(directory.file("no/such.h"),
+                                    std::make_error_code(std::errc::no_such_file_or_directory))},
+        {source, "/dev/full", CArrayDeclaration::LengthType::UnsignedLongLong, false,
+         messages::targetNotWritten("/dev/full",
+                                    std::make_error_code(std::errc::no_space_on_device))},
+        {large, header, CArrayDeclaration::LengthType::UnsignedInt, false,
+         messages::sourceTooLarge(large, "asset_len", "unsigned int", 4294967295)},
+        {large, header, CArrayDeclaration::LengthType::UnsignedLong, false,
+         messages::sourceTooLarge(large, "asset_len", "unsigned long", 4294967295)},
+        {source, header, CArrayDeclaration::LengthType::UnsignedLongLong, true,
+         std::string(messages::kCancelled)},
+    };
+    for (const auto& run : cases) {
+        SCOPED_TRACE(run.message);
+        writeFile(target, "old");
+        writeFile(header, "old header");
+        ConversionRequest declared =
+            request(run.headerName, {.name = "asset", .lengthType = run.lengthType});
+        declared.sourceName = run.sourceName;
+        CancelFlag cancel;
+        const RunControl control{&cancel, [&](std::uint64_t done, std::uint64_t expected) {
+                                     if (run.cancelAtTheEnd && done == expected) {
+                                         cancel.request();
+                                     }
+                                 }};
+        const RunOutcome outcome = runConversion(declared, control);
+        EXPECT_EQ(outcome.result, run.cancelAtTheEnd ? Result::Cancelled : Result::Failed);
+        EXPECT_EQ(outcome.message, run.message);
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(readFile(header), "old header");
+        EXPECT_EQ(directory.names(),
+                  (std::vector<std::string>{"asset.h", "large.bin", "source.bin", "target.txt"}));
+    }
+}
+
 } // namespace
 } // namespace octavel

@@ -38,10 +38,14 @@ private:
     std::size_t reads_ = 0;
 };
 
-// Zero bytes without end in sight: `count` of them, held in no memory.
+// Zero bytes without end in sight: `count` of them, held in no memory; their number known in
+// advance, or not, as with a pipe.
 class ZeroSource final : public ByteSource {
 public:
-    explicit ZeroSource(std::uint64_t count) : remaining_(count) {}
+    explicit ZeroSource(std::uint64_t count, bool sizeKnown = true)
+        : remaining_(count), sizeKnown_(sizeKnown)
+    {
+    }
     ReadResult read(std::span<std::uint8_t> buffer) override
     {
         const auto count =
@@ -50,10 +54,14 @@ public:
         remaining_ -= count;
         return {count, {}};
     }
-    [[nodiscard]] std::uint64_t expectedSize() const override { return remaining_; }
+    [[nodiscard]] std::uint64_t expectedSize() const override
+    {
+        return sizeKnown_ ? remaining_ : 0;
+    }
 
 private:
     std::uint64_t remaining_;
+    bool sizeKnown_;
 };
 
 // Keeps what it is given, or only counts it and the last few bytes, and fails once it holds

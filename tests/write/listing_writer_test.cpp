@@ -47,6 +47,43 @@ ListingFormat formatOf(const ListingSettings& settings, LineEnd lineEnd,
     return format;
 }
 
+// The text in front of a const array of `name` with the default count, its lines ended in LF:
+// the guard, then both names declared for other files, in C and C++.
+std::string openingOf(const std::string& name)
+{
+    return "#ifndef OCTAVEL_DEFINES_" + name + "\n#define OCTAVEL_DEFINES_" + name +
+           "\n#ifdef __cplusplus\nextern \"C\" const unsigned char " + name +
+           "[];\nextern \"C\" const unsigned long long " + name +
+           "_len;\n#else\nextern const unsigned char " + name +
+           "[];\nextern const unsigned long long " + name + "_len;\n#endif\n";
+}
+
+// The array declared once more with its size, after its header or another text of the name.
+std::string sizeChecksOf(const std::string& name, std::uint64_t elements,
+                         const std::string& constness = "const ")
+{
+    const std::string check =
+        "extern " + constness + "unsigned char " + name + "[" + std::to_string(elements) + "];\n";
+    return "#ifdef OCTAVEL_DECLARES_" + name + "\n" + check + "#endif\n#else\n" + check +
+           "#endif\n";
+}
+
+// The text after the values: the count and the checks of the size.
+std::string closingOf(const std::string& name, std::uint64_t count, std::uint64_t elements,
+                      const std::string& storage = "const ")
+{
+    return "};\n" + storage + "unsigned long long " + name + "_len = " + std::to_string(count) +
+           "ULL;\n" + sizeChecksOf(name, elements);
+}
+
+std::string crLf(std::string text)
+{
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) {
+        text.insert(at, 1, '\r');
+    }
+    return text;
+}
+
 TEST(ListingWriter, WrapsTheListingInADeclaration)
 {
     CArrayDeclaration withNul = declared("t");
@@ -54,7 +91,15 @@ TEST(ListingWriter, WrapsTheListingInADeclaration)
     withNul.isStatic = true;
     CArrayDeclaration aligned = declared("a");
     aligned.alignment = 64;
-    const std::string first17 = referenceListing(countingBytes(17), startupSettings());
+    CArrayDeclaration likeXxd = declared("m");
+    likeXxd.isMutable = true;
+    likeXxd.lengthType = CArrayDeclaration::LengthType::UnsignedInt;
+    CArrayDeclaration sized = declared("z");
+    sized.lengthType = CArrayDeclaration::LengthType::SizeT;
+    CArrayDeclaration longCount = declared("l");
+    longCount.lengthType = CArrayDeclaration::LengthType::UnsignedLong;
+    longCount.isStatic = true;
+    const std::string first17 = referenceListing(countingBytes(17), startupSettings(), "\n");
     const struct {
         std::vector<std::uint8_t> bytes;
         ListingFormat format;
@@ -62,32 +107,64 @@ TEST(ListingWriter, WrapsTheListingInADeclaration)
     } cases[] = {
         {{0x4D, 0x5A, 0x90},
          formatOf(startupSettings(), LineEnd::CrLf, declared("logo")),
-         "const unsigned char logo[] = {\r\n0x4D,0x5A,0x90\r\n};\r\n"
-         "const unsigned long long logo_len = 3ULL;\r\n"},
+         "#ifndef OCTAVEL_DEFINES_logo\r\n#define OCTAVEL_DEFINES_logo\r\n#ifdef __cplusplus\r\n"
+         "extern \"C\" const unsigned char logo[];\r\n"
+         "extern \"C\" const unsigned long long logo_len;\r\n#else\r\n"
+         "extern const unsigned char logo[];\r\nextern const unsigned long long logo_len;\r\n"
+         "#endif\r\nconst unsigned char logo[] = {\r\n0x4D,0x5A,0x90\r\n};\r\n"
+         "const unsigned long long logo_len = 3ULL;\r\n#ifdef OCTAVEL_DECLARES_logo\r\n"
+         "extern const unsigned char logo[3];\r\n#endif\r\n#else\r\n"
+         "extern const unsigned char logo[3];\r\n#endif\r\n"},
         {countingBytes(17), formatOf(startupSettings(), LineEnd::CrLf, declared("x")),
-         "const unsigned char x[] = {\r\n" + first17 +
-             "};\r\nconst unsigned long long x_len = 17ULL;\r\n"},
+         crLf(openingOf("x") + "const unsigned char x[] = {\n" + first17 + closingOf("x", 17, 17))},
         // C before C23 has no empty initializer: an empty source is one 0 byte, not counted.
         {{},
          formatOf(startupSettings(), LineEnd::CrLf, declared("e")),
-         "const unsigned char e[] = {\r\n0x00\r\n};\r\nconst unsigned long long e_len = 0ULL;\r\n"},
+         crLf(openingOf("e") + "const unsigned char e[] = {\n0x00\n" + closingOf("e", 0, 1))},
+        // Static names need no declarations for other files.
         {{0x41},
          formatOf(startupSettings(), LineEnd::Lf, withNul),
-         "static const unsigned char t[] = {\n0x41,0x00\n};\n"
-         "static const unsigned long long t_len = 1ULL;\n"},
+         "#ifndef OCTAVEL_DEFINES_t\n#define OCTAVEL_DEFINES_t\n"
+         "static const unsigned char t[] = {\n0x41,0x00\n" +
+             closingOf("t", 1, 2, "static const ")},
         {{},
          formatOf(startupSettings(), LineEnd::Lf, withNul),
-         "static const unsigned char t[] = {\n0x00\n};\nstatic const unsigned long long t_len = "
-         "0ULL;\n"},
+         "#ifndef OCTAVEL_DEFINES_t\n#define OCTAVEL_DEFINES_t\n"
+         "static const unsigned char t[] = {\n0x00\n" +
+             closingOf("t", 0, 1, "static const ")},
         {countingBytes(16), formatOf(ListingSettings{8, "  ", "0x", ","}, LineEnd::Lf, withNul),
+         "#ifndef OCTAVEL_DEFINES_t\n#define OCTAVEL_DEFINES_t\n"
          "static const unsigned char t[] = {\n  0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,\n"
-         "  0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,\n  0x00\n};\n"
-         "static const unsigned long long t_len = 16ULL;\n"},
+         "  0x08,0x09,0x0A,0x0B,0x0C,0x0D,0x0E,0x0F,\n  0x00\n" +
+             closingOf("t", 16, 17, "static const ")},
         {{0xFF},
          formatOf(startupSettings(), LineEnd::Lf, aligned),
-         "#if defined(__cplusplus) && __cplusplus >= 201103L\nalignas(64)\n"
-         "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n_Alignas(64)\n#endif\n"
-         "const unsigned char a[] = {\n0xFF\n};\nconst unsigned long long a_len = 1ULL;\n"},
+         openingOf("a") +
+             "#if defined(__cplusplus) && __cplusplus >= 201103L\nalignas(64)\n"
+             "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n_Alignas(64)\n"
+             "#endif\nconst unsigned char a[] = {\n0xFF\n" +
+             closingOf("a", 1, 1)},
+        {{0x01},
+         formatOf(startupSettings(), LineEnd::Lf, likeXxd),
+         "#ifndef OCTAVEL_DEFINES_m\n#define OCTAVEL_DEFINES_m\n#ifdef __cplusplus\n"
+         "extern \"C\" unsigned char m[];\nextern \"C\" unsigned int m_len;\n#else\n"
+         "extern unsigned char m[];\nextern unsigned int m_len;\n#endif\n"
+         "unsigned char m[] = {\n0x01\n};\nunsigned int m_len = 1U;\n#ifdef OCTAVEL_DECLARES_m\n"
+         "extern unsigned char m[1];\n#endif\n#else\nextern unsigned char m[1];\n#endif\n"},
+        {{0x01},
+         formatOf(startupSettings(), LineEnd::Lf, sized),
+         "#ifndef OCTAVEL_DEFINES_z\n#define OCTAVEL_DEFINES_z\n#include <stddef.h>\n"
+         "#ifdef __cplusplus\nextern \"C\" const unsigned char z[];\n"
+         "extern \"C\" const size_t z_len;\n#else\nextern const unsigned char z[];\n"
+         "extern const size_t z_len;\n#endif\nconst unsigned char z[] = {\n0x01\n};\n"
+         "const size_t z_len = 1U;\n" +
+             sizeChecksOf("z", 1)},
+        {{0x01},
+         formatOf(startupSettings(), LineEnd::Lf, longCount),
+         "#ifndef OCTAVEL_DEFINES_l\n#define OCTAVEL_DEFINES_l\n"
+         "static const unsigned char l[] = {\n0x01\n};\n"
+         "static const unsigned long l_len = 1UL;\n" +
+             sizeChecksOf("l", 1)},
     };
     for (const auto& example : cases) {
         MemorySource source(example.bytes);
@@ -109,9 +186,9 @@ TEST(ListingWriter, DeclaresLargeSourcesAroundTheSameListing)
     const ListingWriteResult result =
         writeListing(source, sink, formatOf(settings, LineEnd::Lf, declared("big")));
     ASSERT_EQ(result.failure, ListingWriteResult::Failure::None);
-    EXPECT_EQ(sink.text_, "const unsigned char big[] = {\n" +
+    EXPECT_EQ(sink.text_, openingOf("big") + "const unsigned char big[] = {\n" +
                               referenceListing(bytes, settings, "\n") +
-                              "};\nconst unsigned long long big_len = 300000ULL;\n");
+                              closingOf("big", 300000, 300000));
 }
 
 // Files and pipes, small and large, into a file or a pipe: the text is handed over in other
@@ -124,15 +201,14 @@ TEST(ListingWriter, WritesTheSameListingIntoEverySink)
         byte = static_cast<std::uint8_t>(generator());
     }
     const ListingSettings settings{16, "\t", "0x", ";"};
-    const std::string opening = "const unsigned char data[] = {\n";
+    const std::string opening = openingOf("data") + "const unsigned char data[] = {\n";
     for (const std::size_t size : {0UL, 1UL, 4095UL, 4096UL, 20000UL, 300000UL, 1'500'000UL}) {
         const std::vector<std::uint8_t> bytes(random.begin(),
                                               random.begin() + static_cast<std::ptrdiff_t>(size));
         const std::vector<std::uint8_t> listed = size == 0 ? std::vector<std::uint8_t>{0} : bytes;
         const std::string plain = referenceListing(bytes, settings, "\n");
-        const std::string declaredText =
-            opening + referenceListing(listed, settings, "\n") +
-            "};\nconst unsigned long long data_len = " + std::to_string(size) + "ULL;\n";
+        const std::string declaredText = opening + referenceListing(listed, settings, "\n") +
+                                         closingOf("data", size, listed.size());
         for (const bool sizeKnown : {true, false}) {
             for (const std::size_t preferred : {std::size_t{0}, std::size_t{40960}}) {
                 for (const bool declare : {false, true}) {
@@ -196,13 +272,15 @@ TEST(ListingWriter, WritesStringLiteralsOfFixedLength)
     for (const std::size_t size : {0UL, 1UL, 63UL, 64UL, 65UL, 300'000UL}) {
         const std::vector<std::uint8_t> bytes(random.begin(),
                                               random.begin() + static_cast<std::ptrdiff_t>(size));
-        std::string expected = allowLong;
+        // The literal's own 0 is one more element.
+        std::string expected = openingOf("s") + allowLong;
         expected.append("const unsigned char s[] =\n")
             .append(referenceLiterals(bytes, "\n"))
             .append(";\nconst unsigned long long s_len = ")
             .append(std::to_string(size))
             .append("ULL;\n")
-            .append(checkLong);
+            .append(checkLong)
+            .append(sizeChecksOf("s", size + 1));
         for (const CArrayDeclaration& form : {declaration, withNul}) {
             MemorySource shortReads(bytes);
             MemorySink sink;
@@ -226,6 +304,26 @@ TEST(ListingWriter, WritesStringLiteralsOfFixedLength)
     EXPECT_NE(sink.text_.find("\r\nconst unsigned char s[] =\r\n\"\\042\\077\"\r\n;\r\n"),
               std::string::npos)
         << sink.text_;
+}
+
+// A source whose size is known is refused before any text: unsigned int and unsigned long count
+// 32 bits wherever the text may be compiled.
+TEST(ListingWriter, RefusesASourceTooLargeForTheCountBeforeWritingAnything)
+{
+    using LengthType = CArrayDeclaration::LengthType;
+    for (const LengthType type : {LengthType::UnsignedInt, LengthType::UnsignedLong}) {
+        for (const std::uint64_t size : {std::uint64_t{1} << 32, UINT64_MAX}) {
+            ZeroSource source(size);
+            MemorySink sink;
+            CArrayDeclaration declaration = declared("big");
+            declaration.lengthType = type;
+            const ListingWriteResult result =
+                writeListing(source, sink, formatOf(startupSettings(), LineEnd::Lf, declaration));
+            EXPECT_EQ(result.failure, ListingWriteResult::Failure::Fault) << size;
+            EXPECT_EQ(result.bytesListed, 0U);
+            EXPECT_EQ(sink.size_, 0U);
+        }
+    }
 }
 
 TEST(ListingWriter, ReportsWhichSideFailed)
