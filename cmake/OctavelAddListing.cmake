@@ -1,12 +1,17 @@
-# octavel_add_listing(<target> SOURCE <file> NAME <identifier> [FORM array|string] [STATIC] [NUL]
-#                     [ALIGN n] [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text]
+# octavel_add_listing(<target> SOURCE <file> NAME <identifier> [HEADER_ONLY] [HEADER_DIR dir]
+#                     [FORM array|string] [STATIC] [MUTABLE] [NUL] [ALIGN n] [LENGTH_TYPE type]
+#                     [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text]
 #                     [LINE_SUFFIX text] [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
 #
-# Lists SOURCE at build time into <NAME>.h, a C and C++ declaration of its bytes written by
-# `octavel-cli --c-array`, or with FORM string (in any case) by `octavel-cli --c-string`, whose
-# literals compile many times as fast and take no BYTES_PER_LINE or texts. The sources of
-# <target> include it as "<NAME>.h". The header is written again when SOURCE, the options or
-# octavel-cli change, and only then.
+# Lists SOURCE at build time with `octavel-cli --c-array`, or with FORM string (in any case)
+# `--c-string`, whose literals compile many times as fast and take no BYTES_PER_LINE or texts.
+# The bytes are a source of <target> of their own, compiled once, as C where the calling folder
+# has C enabled and as C++ otherwise; the sources include "<NAME>.h", or "<dir>/<NAME>.h" with
+# HEADER_DIR, for its declarations. With HEADER_ONLY the header itself holds the bytes, and
+# STATIC lets several files of the target include it. Lines end in LF unless LINE_END says crlf.
+# The listing is made again when SOURCE, the options or octavel-cli change, and only then; the
+# header of declarations is written only when it changes, so that its includers compile again
+# only when the size of the bytes does.
 
 include_guard(GLOBAL)
 
@@ -30,10 +35,10 @@ function(_octavel_quote_argument variable text)
 endfunction()
 
 function(octavel_add_listing target)
-    set(flags STATIC NUL)
+    set(flags HEADER_ONLY STATIC MUTABLE NUL)
     set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
     set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
-    set(values SOURCE NAME FORM LINE_END ${numbers} ${texts})
+    set(values SOURCE NAME FORM HEADER_DIR LENGTH_TYPE LINE_END ${numbers} ${texts})
     cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "")
     set(problem "octavel_add_listing(${target})")
 
@@ -50,6 +55,17 @@ function(octavel_add_listing target)
         list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)
         message(FATAL_ERROR "${problem}: unknown arguments: ${unknown}")
     endif()
+    # The parser keeps the last of a repeated keyword without a word; two values for one thing
+    # are a mistake to point out, not to settle silently.
+    set(given "")
+    foreach(index RANGE 1 ${ARGC})
+        if("${ARGV${index}}" IN_LIST flags OR "${ARGV${index}}" IN_LIST values)
+            if("${ARGV${index}}" IN_LIST given)
+                message(FATAL_ERROR "${problem}: ${ARGV${index}} is given twice.")
+            endif()
+            list(APPEND given "${ARGV${index}}")
+        endif()
+    endforeach()
     foreach(keyword IN LISTS arg_KEYWORDS_MISSING_VALUES)
         if(keyword IN_LIST texts)
             message(FATAL_ERROR "${problem}: ${keyword} needs a value; \"\" gives an empty text.")
@@ -64,7 +80,7 @@ function(octavel_add_listing target)
             set(arg_${ARGV${index}} "")
         endif()
     endforeach()
-    foreach(keyword IN ITEMS SOURCE NAME FORM LINE_END ${numbers})
+    foreach(keyword IN ITEMS SOURCE NAME FORM HEADER_DIR LENGTH_TYPE LINE_END ${numbers})
         if(DEFINED arg_${keyword} AND "${arg_${keyword}}" STREQUAL "")
             message(FATAL_ERROR "${problem}: ${keyword} must not be empty.")
         endif()
@@ -92,8 +108,28 @@ function(octavel_add_listing target)
             endforeach()
         endif()
     endif()
+    # A static definition compiled on its own would be seen by no other file.
+    if(arg_STATIC AND NOT arg_HEADER_ONLY)
+        message(FATAL_ERROR "${problem}: STATIC applies to HEADER_ONLY; without it the bytes are "
+                            "compiled once and every file includes their declaration.")
+    endif()
     if(DEFINED arg_LINE_END AND NOT arg_LINE_END MATCHES "^(lf|crlf)$")
         message(FATAL_ERROR "${problem}: LINE_END is \"${arg_LINE_END}\", not lf or crlf.")
+    endif()
+    # CR LF in a header of a Unix build is noise in every diff and editor.
+    if(NOT DEFINED arg_LINE_END)
+        set(arg_LINE_END lf)
+    endif()
+    if(DEFINED arg_LENGTH_TYPE AND NOT arg_LENGTH_TYPE MATCHES
+       "^(unsigned int|unsigned long|unsigned long long|size_t)$")
+        message(FATAL_ERROR "${problem}: LENGTH_TYPE is \"${arg_LENGTH_TYPE}\", not unsigned int, "
+                            "unsigned long, unsigned long long or size_t.")
+    endif()
+    # The folder goes into an #include between quotes and into a path of the build tree.
+    if(DEFINED arg_HEADER_DIR AND NOT arg_HEADER_DIR MATCHES
+       "^[A-Za-z0-9_+-][A-Za-z0-9_.+-]*(/[A-Za-z0-9_+-][A-Za-z0-9_.+-]*)*$")
+        message(FATAL_ERROR "${problem}: HEADER_DIR \"${arg_HEADER_DIR}\" is not a relative folder "
+                            "of letters, digits and _ . + - such as assets/v1.")
     endif()
     # What the build tools cannot pass on as written: make and Ninja take "$(" for a variable of
     # their own, and neither carries a line break within a command.
@@ -108,6 +144,18 @@ function(octavel_add_listing target)
         message(FATAL_ERROR "${problem}: SOURCE \"${arg_SOURCE}\" holds a \";\", a backslash or "
                             "\"$<\"; give the file a name without them.")
     endif()
+    if(NOT arg_HEADER_ONLY)
+        # The language the target's folder can compile; C where it can, as C compiles a large
+        # array quickest and links into C++ alike.
+        if(CMAKE_C_COMPILER_LOADED)
+            set(definition_extension c)
+        elseif(CMAKE_CXX_COMPILER_LOADED)
+            set(definition_extension cpp)
+        else()
+            message(FATAL_ERROR "${problem}: the folder enables neither C nor CXX, one of which "
+                                "compiles the bytes; enable one, or give HEADER_ONLY.")
+        endif()
+    endif()
     get_property(names TARGET "${target}" PROPERTY OCTAVEL_LISTING_NAMES)
     if(arg_NAME IN_LIST names)
         message(FATAL_ERROR "${problem}: the target already has a listing named ${arg_NAME}.")
@@ -115,20 +163,27 @@ function(octavel_add_listing target)
     set_property(TARGET "${target}" APPEND PROPERTY OCTAVEL_LISTING_NAMES "${arg_NAME}")
 
     get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    # A folder per target: two targets may list the same file under the same name.
+    # A folder per target: two targets may list the same file under the same name. Only its
+    # include/ is searched, so the definitions and the header's first copy stay out of sight.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")
-    set(header "${folder}/${arg_NAME}.h")
+    set(include_folder "${folder}/include")
+    set(included "${arg_NAME}.h")
+    if(DEFINED arg_HEADER_DIR)
+        set(included "${arg_HEADER_DIR}/${arg_NAME}.h")
+    endif()
+    set(header "${include_folder}/${included}")
+    get_filename_component(header_folder "${header}" DIRECTORY)
 
     # Each argument quoted on its own: the texts may hold ";", "[" or a trailing "\", which a
     # CMake list cannot carry.
     set(command "--quiet ${declaring_option}=${arg_NAME}")
-    foreach(flag IN LISTS flags)
+    foreach(flag IN ITEMS STATIC MUTABLE NUL)
         if(arg_${flag})
             string(TOLOWER " --${flag}" option)
             string(APPEND command "${option}")
         endif()
     endforeach()
-    foreach(keyword IN ITEMS LINE_END ${numbers} ${texts})
+    foreach(keyword IN ITEMS LENGTH_TYPE LINE_END ${numbers} ${texts})
         if(DEFINED arg_${keyword})
             string(TOLOWER "--${keyword}" option)
             string(REPLACE "_" "-" option "${option}")
@@ -138,27 +193,52 @@ function(octavel_add_listing target)
     endforeach()
     _octavel_quote_argument(quoted_source "${source}")
     _octavel_quote_argument(quoted_header "${header}")
-    string(APPEND command " ${quoted_source} ${quoted_header}")
+    _octavel_quote_argument(quoted_folder "${folder}")
+    _octavel_quote_argument(quoted_header_folder "${header_folder}")
+    _octavel_quote_argument(comment "Listing ${arg_SOURCE} as ${included} for ${target}")
+    if(arg_HEADER_ONLY)
+        string(APPEND command " ${quoted_source} ${quoted_header}")
+        set(outputs "OUTPUT ${quoted_header}")
+        set(copy "")
+        set(generated "${header}")
+    else()
+        set(definition "${folder}/${arg_NAME}.${definition_extension}")
+        # octavel-cli replaces what it writes, so the header reaches include/ only when it
+        # differs, and keeps its time otherwise: Ninja, told by BYPRODUCTS, looks at it again
+        # after the command, and the Makefiles compile in a make run after the one of the command.
+        set(first_header "${folder}/${arg_NAME}.h")
+        _octavel_quote_argument(quoted_definition "${definition}")
+        _octavel_quote_argument(quoted_first_header "${first_header}")
+        _octavel_quote_argument(header_option "--header=${first_header}")
+        string(APPEND command " ${header_option} ${quoted_source} ${quoted_definition}")
+        set(outputs "OUTPUT ${quoted_definition} BYPRODUCTS ${quoted_header}")
+        set(copy "COMMAND \"${CMAKE_COMMAND}\" -E copy_if_different")
+        string(APPEND copy " ${quoted_first_header} ${quoted_header}")
+        set(generated "${definition}")
+    endif()
 
     # A changed command lists the file again by itself: Ninja compares command lines, and the
     # Makefiles delete an output whose rule changed (CMakeFiles/CMakeRuleHashes.txt).
-    _octavel_quote_argument(comment "Listing ${arg_SOURCE} as ${arg_NAME}.h for ${target}")
-    _octavel_quote_argument(quoted_folder "${folder}")
-    # The folder is made again should the build tree have lost it.
+    # The folders are made again should the build tree have lost them.
     cmake_language(EVAL CODE "
         add_custom_command(
-            OUTPUT ${quoted_header}
-            COMMAND \"${CMAKE_COMMAND}\" -E make_directory ${quoted_folder}
+            ${outputs}
+            COMMAND \"${CMAKE_COMMAND}\" -E make_directory ${quoted_folder} ${quoted_header_folder}
             COMMAND Octavel::octavel-cli ${command}
+            ${copy}
             DEPENDS ${quoted_source} \"$<TARGET_FILE:Octavel::octavel-cli>\"
             COMMENT ${comment}
             VERBATIM)")
-    target_sources("${target}" PRIVATE "${header}")
+    target_sources("${target}" PRIVATE "${generated}")
+    # Large and needing nothing of the target: no moc scan, no precompiled header, and no unity
+    # source, which would compile the other files again whenever the bytes change.
+    set_source_files_properties("${generated}" PROPERTIES
+        SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     # Found by #include "<NAME>.h" only, where the compiler allows: a NAME such as time must not
     # hide <time.h> from the whole target.
     set(quote_only "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
-    target_compile_options("${target}" PRIVATE "$<${quote_only}:-iquote${folder}>")
-    target_include_directories("${target}" PRIVATE "$<$<NOT:${quote_only}>:${folder}>")
+    target_compile_options("${target}" PRIVATE "$<${quote_only}:-iquote${include_folder}>")
+    target_include_directories("${target}" PRIVATE "$<$<NOT:${quote_only}>:${include_folder}>")
 endfunction()
 
 cmake_policy(POP)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and installs Octavel without its window into a temporary prefix, then builds a project of
 # its own (listing_consumer) that embeds a file through octavel_add_listing(): against that prefix,
-# and through add_subdirectory. Checks the embedded bytes, that a build with nothing changed does
-# nothing, and that a changed asset, option or octavel-cli lists the file again.
+# and through add_subdirectory; in C and C++ together, and in each alone. Checks the embedded
+# bytes and what their declarations say of them, that a build with nothing changed does nothing,
+# that a changed asset, option or octavel-cli lists the file again, and that new bytes of the same
+# size compile their definitions again but no file that includes only their declarations.
 #   cmake_package_test.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$1
@@ -16,11 +18,42 @@ configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.l
 build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
 # The headers the last build wrote, as "target header" pairs in one sorted line.
 listed() { sed -n 's/.*Listing .* as \(.*\) for \(.*\)$/\2 \1/p' "$work/build.log" | sort | paste -sd ' '; }
-every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_c asset_string.h print_asset_c stdio.h print_asset_cxx asset.h print_asset_cxx asset_string.h print_asset_cxx asset_texts.h"
+every_listing="print_asset_c asset.h print_asset_c asset_part.h print_asset_c asset_string.h print_asset_c stdio.h print_asset_cxx asset.h print_asset_cxx asset_string.h print_asset_cxx asset_texts.h shared_asset assets/v1/shared.h shared_asset count_long.h shared_asset count_size.h shared_asset tally.h"
 expect_listed() {
     local what=$1 wanted=$2 got
     got=$(listed)
     [ "$got" = "$wanted" ] || fail "$what: listed [$got], not [$wanted]"
+}
+# The files the last build compiled, as "target file" pairs in one sorted line; a listing's
+# definition by its own name, such as asset.c. Makefiles and Ninja log them alike.
+compiled() {
+    sed -n 's#.*Building CX*X* object CMakeFiles/\([^/]*\)\.dir/\(.*\)\.o$#\1 \2#p' "$work/build.log" |
+        sed 's# octavel_listings/[^/]*/# #' | sort | paste -sd ' '
+}
+expect_compiled() {
+    local what=$1 wanted=$2 got
+    got=$(compiled)
+    [ "$got" = "$wanted" ] || fail "$what: compiled [$got], not [$wanted]"
+}
+# What a change of the asset compiles again in a consumer of these languages ("C;CXX", C or
+# CXX): with "bytes", the definitions and the files that include a HEADER_ONLY header; with
+# "size", every file that includes a listing besides.
+changed_asset_compiles() {
+    local languages=$1 change=$2 definition=c files=()
+    [ "$languages" = CXX ] && definition=cpp
+    if [ "$languages" != CXX ]; then
+        files+=("print_asset_c asset.$definition" "print_asset_c asset_string.$definition"
+            "print_asset_c stdio.$definition" "print_asset_c print_asset.c")
+        [ "$change" = size ] && files+=("print_asset_c asset_checks.c" "shared_asset shared_c.c")
+    fi
+    if [ "$languages" != C ]; then
+        files+=("print_asset_cxx asset.$definition" "print_asset_cxx print_asset.cpp")
+        [ "$change" = size ] && files+=("shared_asset shared_cxx.cpp")
+    fi
+    files+=("shared_asset count_long.$definition" "shared_asset count_size.$definition"
+        "shared_asset shared.$definition" "shared_asset tally.$definition")
+    [ "$change" = size ] && files+=("shared_asset shared_main.c")
+    printf '%s\n' "${files[@]}" | sort | paste -sd ' '
 }
 expect_no_work() {
     if grep -E 'Listing|Building|Linking' "$work/build.log"; then fail "$1: a build with nothing changed did work"; fi
@@ -29,17 +62,44 @@ expect_no_qt() {
     if grep '^Qt6' "$1/CMakeCache.txt"; then fail "$2 looked for Qt"; fi
 }
 check_programs() {
-    local programs=$1 what=$2 texts
-    "$programs/print_asset_c" | cmp -s - "$asset" || fail "$what: the C program holds other bytes"
-    "$programs/print_asset_c" part | cmp -s - <(tail -c +17 "$asset" | head -c 100) ||
-        fail "$what: the C program's range holds other bytes"
-    "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
-    "$programs/print_asset_c" string | cmp -s - "$asset" || fail "$what: the C program's string literals hold other bytes"
-    "$programs/print_asset_cxx" string | cmp -s - "$asset" || fail "$what: the C++ program's string literals hold other bytes"
-    texts=$programs/octavel_listings/print_asset_cxx/asset_texts.h
-    # shellcheck disable=SC1003,SC2016 # the texts are meant literally
-    "$tool" --quiet --c-array=asset_texts --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
-        cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
+    local programs=$1 languages=$2 what=$3 texts
+    if [ "$languages" != CXX ]; then
+        "$programs/print_asset_c" | cmp -s - "$asset" || fail "$what: the C program holds other bytes"
+        "$programs/print_asset_c" part | cmp -s - <(tail -c +17 "$asset" | head -c 100) ||
+            fail "$what: the C program's range holds other bytes"
+        "$programs/print_asset_c" string | cmp -s - "$asset" || fail "$what: the C program's string literals hold other bytes"
+    fi
+    if [ "$languages" != C ]; then
+        "$programs/print_asset_cxx" | cmp -s - "$asset" || fail "$what: the C++ program holds other bytes"
+        "$programs/print_asset_cxx" string | cmp -s - "$asset" || fail "$what: the C++ program's string literals hold other bytes"
+        texts=$programs/octavel_listings/print_asset_cxx/include/asset_texts.h
+        # shellcheck disable=SC1003,SC2016 # the texts are meant literally
+        "$tool" --quiet --c-array=asset_texts --line-end lf --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
+            cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
+    fi
+    "$programs/shared_asset" | cmp -s - "$asset" || fail "$what: the program of one shared asset holds other bytes"
+}
+# The definitions are compiled as C where the project has it, else as C++.
+check_definitions() {
+    local programs=$1 languages=$2 what=$3 definition=c
+    [ "$languages" = CXX ] && definition=cpp
+    for name in shared tally count_long count_size; do
+        [ -f "$programs/octavel_listings/shared_asset/$name.$definition" ] ||
+            fail "$what: the definition of $name is no $definition file"
+    done
+}
+# A byte of the asset replaced in place, then one appended; each time the build compiles what
+# changed_asset_compiles says.
+check_changes() {
+    local programs=$1 languages=$2 what=$3
+    printf '\x5A\xA5' | dd of="$asset" bs=1 seek=2000 conv=notrunc status=none
+    build "$programs"
+    expect_compiled "$what: bytes changed" "$(changed_asset_compiles "$languages" bytes)"
+    check_programs "$programs" "$languages" "$what: bytes changed"
+    printf 'appended' >>"$asset"
+    build "$programs"
+    expect_compiled "$what: size changed" "$(changed_asset_compiles "$languages" size)"
+    check_programs "$programs" "$languages" "$what: size changed"
 }
 
 asset=$work/asset.bin
@@ -59,34 +119,57 @@ consumer=$work/consumer
 configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
 build "$consumer"
 expect_listed "first build" "$every_listing"
-check_programs "$consumer" "first build"
+check_programs "$consumer" "C;CXX" "first build"
+check_definitions "$consumer" "C;CXX" "first build"
 build "$consumer"
 expect_no_work "second build"
 configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer"
 build "$consumer"
 expect_no_work "configured again"
 
+# A layout of the definition alone leaves its header and the files that include it be.
 configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=32
 build "$consumer"
 expect_listed "bytes per line changed" "print_asset_cxx asset.h"
+expect_compiled "bytes per line changed" "print_asset_cxx asset.c"
 grep -q '^    0x[0-9A-F][0-9A-F]\(,0x[0-9A-F][0-9A-F]\)\{31\},'$'\r''$' \
-    "$consumer/octavel_listings/print_asset_cxx/asset.h" || fail "the C++ listing has not 32 values to a line"
-check_programs "$consumer" "bytes per line changed"
+    "$consumer/octavel_listings/print_asset_cxx/asset.c" || fail "the C++ listing has not 32 values to a line"
+check_programs "$consumer" "C;CXX" "bytes per line changed"
 
-printf 'appended' >>"$asset"
-build "$consumer"
+check_changes "$consumer" "C;CXX" "installed"
 expect_listed "asset changed" "$every_listing"
-check_programs "$consumer" "asset changed"
 
 touch "$tool"
 build "$consumer"
 expect_listed "octavel-cli changed" "$every_listing"
+expect_compiled "octavel-cli changed" "$(changed_asset_compiles "C;CXX" bytes)"
 
 # Another Octavel, whose octavel-cli is older than the headers.
 cp -a "$prefix" "$work/other-prefix"
 configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DOctavel_DIR="$work/other-prefix/lib/cmake/Octavel"
 build "$consumer"
 expect_listed "another Octavel" "$every_listing"
+
+# Ninja learns from the listing's command that the header kept its time.
+if command -v ninja >/dev/null; then
+    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$work/ninja" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
+    build "$work/ninja"
+    check_programs "$work/ninja" "C;CXX" "Ninja"
+    build "$work/ninja"
+    expect_no_work "Ninja's second build"
+    check_changes "$work/ninja" "C;CXX" "Ninja"
+else
+    echo "ninja is not installed: the listings are built with Makefiles alone"
+fi
+
+# Projects of one language.
+for languages in C CXX; do
+    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$work/$languages" -DCONSUMER_LANGUAGES=$languages -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
+    build "$work/$languages"
+    check_programs "$work/$languages" $languages "$languages alone"
+    check_definitions "$work/$languages" $languages "$languages alone"
+    check_changes "$work/$languages" $languages "$languages alone"
+done
 
 # Wrong calls stop at configure time and say why.
 while IFS='|' read -r call message; do
@@ -118,8 +201,21 @@ octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX "a\\nb")|octavel_
 octavel_add_listing(user SOURCE "semi;colon.png" NAME logo)|octavel_add_listing(user): SOURCE "semi;colon.png" holds a ";", a backslash or "$<"; give the file a name without them.
 octavel_add_listing(user SOURCE "back\\\\slash.png" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
 octavel_add_listing(user SOURCE "$<TARGET_FILE:user>" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
-octavel_add_listing(user SOURCE a.png NAME logo)\noctavel_add_listing(user SOURCE b.png NAME logo)|octavel_add_listing(user): the target already has a listing named logo.
+octavel_add_listing(user SOURCE a.png NAME logo HEADER_ONLY)\noctavel_add_listing(user SOURCE b.png NAME logo HEADER_ONLY)|octavel_add_listing(user): the target already has a listing named logo.
 file(WRITE ${CMAKE_BINARY_DIR}/elsewhere/CMakeLists.txt "octavel_add_listing(user SOURCE logo.png NAME logo)")\nadd_subdirectory(${CMAKE_BINARY_DIR}/elsewhere elsewhere-build)|octavel_add_listing(user): call it in
+octavel_add_listing(user SOURCE logo.png NAME logo NAME icon)|octavel_add_listing(user): NAME is given twice.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_END lf OFFSET 1 LINE_END lf)|octavel_add_listing(user): LINE_END is given twice.
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_ONLY STATIC HEADER_ONLY)|octavel_add_listing(user): HEADER_ONLY is given twice.
+octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX "" LINE_PREFIX "//")|octavel_add_listing(user): LINE_PREFIX is given twice.
+octavel_add_listing(user SOURCE logo.png NAME logo STATIC)|octavel_add_listing(user): STATIC applies to HEADER_ONLY; without it the bytes are compiled once and every file includes their declaration.
+octavel_add_listing(user SOURCE logo.png NAME logo LENGTH_TYPE int)|octavel_add_listing(user): LENGTH_TYPE is "int", not unsigned int, unsigned long, unsigned long long or size_t.
+octavel_add_listing(user SOURCE logo.png NAME logo LENGTH_TYPE "unsigned  long")|octavel_add_listing(user): LENGTH_TYPE is "unsigned long", not
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_DIR "")|octavel_add_listing(user): HEADER_DIR must not be empty.
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_DIR ../assets)|octavel_add_listing(user): HEADER_DIR "../assets" is not a relative folder of letters, digits and _ . + - such as assets/v1.
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_DIR /usr/include)|octavel_add_listing(user): HEADER_DIR "/usr/include" is not a relative folder
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_DIR assets/)|octavel_add_listing(user): HEADER_DIR "assets/" is not a relative folder
+octavel_add_listing(user SOURCE logo.png NAME logo HEADER_DIR "my assets")|octavel_add_listing(user): HEADER_DIR "my assets" is not a relative folder
+octavel_add_listing(user SOURCE logo.png NAME logo)|octavel_add_listing(user): the folder enables neither C nor CXX, one of which compiles the bytes; enable one, or give HEADER_ONLY.
 EOF
 
 # Octavel's sources as part of the project's own build.
@@ -129,16 +225,25 @@ expect_no_qt "$in_tree" "the build with Octavel's sources"
 build "$in_tree"
 expect_listed "first build with Octavel's sources" "$every_listing"
 tool=$in_tree/octavel/cli/octavel-cli
-check_programs "$in_tree" "first build with Octavel's sources"
+check_programs "$in_tree" "C;CXX" "first build with Octavel's sources"
+check_definitions "$in_tree" "C;CXX" "first build with Octavel's sources"
 build "$in_tree"
 expect_no_work "second build with Octavel's sources"
 rm "$tool"
 build "$in_tree"
 grep -q 'Linking CXX executable octavel-cli' "$work/build.log" || fail "octavel-cli was not built again"
 expect_listed "octavel-cli built again" "$every_listing"
+check_changes "$in_tree" "C;CXX" "with Octavel's sources"
 cmake --install "$in_tree" --prefix "$work/in-tree-prefix" >/dev/null
 if [ -n "$(ls -A "$work/in-tree-prefix" 2>/dev/null)" ]; then
     fail "Octavel as part of another build installed files into that build's prefix"
 fi
+for languages in C CXX; do
+    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$work/in-tree-$languages" -DCONSUMER_LANGUAGES=$languages -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSET="$asset"
+    build "$work/in-tree-$languages"
+    check_programs "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
+    check_definitions "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
+    check_changes "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
+done
 
 exit $status

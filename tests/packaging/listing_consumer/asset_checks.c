@@ -1,4 +1,4 @@
-/* A second file of the program that includes the static listing. */
+/* A second file of the program that includes the asset's declarations. */
 #include "asset.h"
 
 #include <stdint.h>
@@ -10,5 +10,5 @@ int asset_is_aligned(void)
 
 int asset_ends_with_nul(void)
 {
-    return asset[asset_len] == 0;
+    return sizeof asset == asset_len + 1 && asset[asset_len] == 0;
 }
