@@ -30,6 +30,7 @@ struct Reading {
     std::optional<std::string_view> valueShapeOption;  // the first of the four settings given
     bool reverse = false;
     bool lenient = false;
+    bool xxdName = false;                        // the array named as xxd -i names it
     std::optional<std::string_view> rangeOption; // the first of --offset and --length given
 };
 
@@ -215,6 +216,7 @@ constexpr Flag kFlags[] = {
     {"--mutable", [](Reading& reading) -> bool& { return reading.declaration.isMutable; }, true},
     {"--reverse", [](Reading& reading) -> bool& { return reading.reverse; }, false},
     {"--lenient", [](Reading& reading) -> bool& { return reading.lenient; }, false},
+    {"--xxd-name", [](Reading& reading) -> bool& { return reading.xxdName; }, true},
 };
 
 // The array's name: the one given, or one made of the name of the file that holds the bytes:
@@ -225,6 +227,10 @@ Problem nameDeclaration(Reading& reading)
     const std::string& sourceName =
         reading.reverse ? reading.convert.request.targetName : reading.convert.request.sourceName;
     const std::string_view which = reading.reverse ? "TARGET" : "SOURCE";
+    const std::string option(*reading.declaringOption);
+    if (reading.declarationName && reading.xxdName) {
+        return "options " + quoted(option + "=NAME") + " and '--xxd-name' exclude each other";
+    }
     if (reading.declarationName) {
         if (!isUsableArrayName(*reading.declarationName)) {
             return quoted(*reading.declarationName) + " is not a C identifier a program can use";
@@ -235,11 +241,20 @@ Problem nameDeclaration(Reading& reading)
     if (reading.lenient) {
         return std::nullopt;
     }
-    const std::string option(*reading.declaringOption);
     if (namesStandardStream(sourceName, reading.convert.request.convention)) {
         return quoted(option) + " needs a name when " + std::string(which) +
                (reading.reverse ? " is standard output: " : " is standard input: ") + option +
                "=NAME";
+    }
+    if (reading.xxdName) {
+        reading.declaration.name = xxdArrayName(sourceName);
+        if (!isUsableArrayName(reading.declaration.name)) {
+            return "xxd -i would name the array of " + quoted(sourceName) + " " +
+                   quoted(reading.declaration.name) +
+                   ", which is not a C identifier a program can use; give one with " + option +
+                   "=NAME";
+        }
+        return std::nullopt;
     }
     reading.declaration.name = defaultArrayName(sourceName);
     return std::nullopt;
@@ -442,6 +457,10 @@ A C and C++ declaration around the listing:
                        gcc and clang take literals of any length; MSVC caps
                        one at about 64 KiB, where --c-array is the portable
                        choice
+  --xxd-name           NAME as xxd -i makes it of SOURCE as written: every byte
+                       but A-Z, a-z and 0-9 a _, and __ in front of a leading
+                       digit (img/logo.png: img_logo_png), refused where that
+                       is no NAME a program can use (3d.bin: __3d_bin)
   --static             static storage for both, so that several files of a
                        program can include the text
   --align N            the array's address a multiple of N, a power of two up
@@ -489,8 +508,9 @@ Reading a listing back:
                        its values need the value prefix, and a count
                        NAME_len = N after it must be theirs
 With --reverse --c-array or --c-string, NAME defaults to TARGET's file name
-made an identifier, and NAME_len must be the count of the bytes; with
---c-array --nul, the last value must be the 0 that is not written back.
+made an identifier (with --xxd-name, TARGET as xxd -i names it), and NAME_len
+must be the count of the bytes; with --c-array --nul, the last value must be
+the 0 that is not written back.
 String literals are read only as octavel-cli writes them, without --lenient.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)

@@ -1,10 +1,12 @@
 // octavel-cli's options beyond the four settings: line ends, ranges and declarations.
 #include "conversion/base/block_size.h"
+#include "conversion/format/array_names.h"
 #include "conversion/format/c_array_declaration.h"
 #include "support/cli_runner.h"
 #include "support/reference_listing.h"
 
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
@@ -234,6 +236,52 @@ TEST_F(CliOptions, MakesAUsableNameOfAnyFileName)
         << fromDevice.out;
 }
 
+// The first line of what `xxd -i` writes for `path` in `folder`: its array.
+std::optional<std::string> xxdDeclaration(const std::string& folder, const std::string& path)
+{
+    FILE* xxd = ::popen(("cd '" + folder + "' && xxd -i '" + path + "' 2>/dev/null").c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, xxd)) > 0;) {
+        text.append(buffer, got);
+    }
+    if (::pclose(xxd) != 0) {
+        return std::nullopt;
+    }
+    return text.substr(0, text.find('\n'));
+}
+
+TEST_F(CliOptions, NamesTheArrayAsXxdIncludeDoes)
+{
+    const std::string names[] = {"logo.png", "My File.PNG", "int", "3d.bin", "a__b", "ü.txt"};
+    for (const std::string& name : names) {
+        const std::string path = directory.file(name);
+        writeFile(path, "MZ");
+        const std::optional<std::string> byXxd = xxdDeclaration(directory.path().string(), path);
+        const std::optional<std::string> relative = xxdDeclaration(directory.path().string(), name);
+        if (!byXxd || !relative) {
+            GTEST_SKIP() << "xxd is not installed";
+        }
+        EXPECT_EQ(*relative, "unsigned char " + xxdArrayName(name) + "[] = {");
+        const std::string arrayName = xxdArrayName(path);
+        EXPECT_EQ(*byXxd, "unsigned char " + arrayName + "[] = {");
+        const testing::CliResult result =
+            runCli({"--c-array", "--xxd-name", "--line-end=lf", path, "-"}, directory);
+        if (isUsableArrayName(arrayName)) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            EXPECT_NE(result.out.find("unsigned char " + arrayName + "[] = {\n"), std::string::npos)
+                << result.out;
+        } else {
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, "octavel-cli: xxd -i would name the array of '" + path + "' '" +
+                                      arrayName +
+                                      "', which is not a C identifier a program can use; give "
+                                      "one with --c-array=NAME\nTry 'octavel-cli --help' for "
+                                      "more information.\n");
+        }
+    }
+}
+
 TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
 {
     writeFile(source, "MZ");
@@ -251,6 +299,12 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-string=3d", source, target}, "'3d' is not a C identifier a program can use"},
         {{"--c-string", "-", target},
          "'--c-string' needs a name when SOURCE is standard input: --c-string=NAME"},
+        {{"--xxd-name", source, target}, "option '--xxd-name' needs --c-array or --c-string"},
+        {{"--c-array=logo", "--xxd-name", source, target},
+         "options '--c-array=NAME' and '--xxd-name' exclude each other"},
+        {{"--xxd-name", "--c-string", "-", target},
+         "'--c-string' needs a name when SOURCE is standard input: --c-string=NAME"},
+        {{"--c-array", "--xxd-name=yes", source, target}, "option '--xxd-name' takes no value"},
         {{"--c-array", "--c-string=data", source, target},
          "options '--c-array' and '--c-string' exclude each other"},
         {{"--c-string=data", source, target, "--c-array=data"},

@@ -1,4 +1,5 @@
 // octavel-cli --reverse: reading a listing back into its bytes.
+#include "conversion/format/array_names.h"
 #include "conversion/format/c_array_declaration.h"
 #include "support/cli_runner.h"
 #include "support/old_target_fixture.h"
@@ -69,6 +70,15 @@ TEST(CliReverse, NamesTheArrayAfterTheTargetAndReadsStandardStreams)
         runCli({"--reverse", "--c-array=data_bin", "-", "-"}, directory, listing);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.out, "A");
+    // The listing names its array after another file, as xxd -i names the target.
+    const std::string again = directory.file("again.bin");
+    const std::string bytes = directory.file("bytes.bin");
+    writeFile(bytes, "B");
+    ASSERT_EQ(runCli({"--c-array=" + xxdArrayName(again), bytes, listing}, directory).exitCode, 0);
+    const testing::CliResult named =
+        runCli({"--reverse", "--c-array", "--xxd-name", listing, again}, directory);
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(readFile(again), "B");
 }
 
 TEST(CliReverse, RefusesOptionsThatMakeNoSense)
