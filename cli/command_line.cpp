@@ -70,25 +70,20 @@ std::string alternatives(const std::vector<std::string>& choices)
     return text;
 }
 
-std::string bytesPerLineAlternatives()
+std::string bytesPerLineRange()
 {
-    std::vector<std::string> choices;
-    for (const std::uint8_t choice : kBytesPerLineChoices) {
-        choices.push_back(std::to_string(choice));
-    }
-    return alternatives(choices);
+    return std::to_string(kMinBytesPerLine) + " to " + std::to_string(kMaxBytesPerLine);
 }
 
 Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_view text)
 {
-    for (const std::uint8_t choice : kBytesPerLineChoices) {
-        if (text == std::to_string(choice)) {
-            reading.convert.request.format.settings.bytesPerLine = choice;
-            reading.valueShapeOption = reading.valueShapeOption.value_or(name);
-            return std::nullopt;
-        }
+    std::uint64_t count = 0;
+    if (parseByteCount(name, text, count) || count < kMinBytesPerLine || count > kMaxBytesPerLine) {
+        return "values per line must be " + bytesPerLineRange() + ", not " + quoted(text);
     }
-    return "values per line must be " + bytesPerLineAlternatives() + ", not " + quoted(text);
+    reading.convert.request.format.settings.bytesPerLine = static_cast<std::uint16_t>(count);
+    reading.valueShapeOption = reading.valueShapeOption.value_or(name);
+    return std::nullopt;
 }
 
 template <std::string ListingSettings::*Text>
@@ -425,8 +420,8 @@ have been written.
 
 The listing:
 )";
-    text += "  --bytes-per-line N   values on each line: " + bytesPerLineAlternatives() +
-            " (default " + std::to_string(defaults.settings.bytesPerLine) + ")\n";
+    text += "  --bytes-per-line N   values on each line, " + bytesPerLineRange() + " (default " +
+            std::to_string(defaults.settings.bytesPerLine) + ")\n";
     text += "  --line-prefix TEXT   written at the start of every line (default " +
             shownDefault(defaults.settings.linePrefix) + ")\n";
     text += "  --value-prefix TEXT  written in front of every value (default " +

@@ -84,6 +84,27 @@ protected:
     std::string target = directory.file("target.txt");
 };
 
+// Any width the window does not offer, both ways: the listing is the reference's, and
+// --reverse with the same width reads it back.
+TEST_F(CliOptions, ListsAndReadsBackAnyWidth)
+{
+    const std::vector<std::uint8_t> bytes = randomBytes(10000);
+    writeFile(source, bytes);
+    constexpr std::uint16_t kWidths[] = {1, 7, 12, 100, 4096};
+    for (const std::uint16_t width : kWidths) {
+        const std::string option = "--bytes-per-line=" + std::to_string(width);
+        const testing::CliResult listed = runCli({option, source, target}, directory);
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(readFile(target), referenceListing(bytes, ListingSettings{width, "", "0x", ","}))
+            << width;
+        const testing::CliResult read = runCli({"--reverse", option, target, "-"}, directory);
+        EXPECT_EQ(read.exitCode, 0) << read.err;
+        EXPECT_EQ(read.out, std::string(bytes.begin(), bytes.end())) << width;
+        const std::string other = "--bytes-per-line=" + std::to_string(width % 4096 + 1);
+        EXPECT_EQ(runCli({"--reverse", other, target, "-"}, directory).exitCode, 1) << width;
+    }
+}
+
 TEST_F(CliOptions, EndsLinesWithLfOrCrLf)
 {
     const std::vector<std::uint8_t> bytes = randomBytes(100);
@@ -332,6 +353,14 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-array", "--align=-8", source, target},
          "alignment must be a power of two up to 4096, not '-8'"},
         {{"--line-end", "cr", source, target}, "line end must be crlf or lf, not 'cr'"},
+        {{"--bytes-per-line=0", source, target}, "values per line must be 1 to 4096, not '0'"},
+        {{"--bytes-per-line", "4097", source, target},
+         "values per line must be 1 to 4096, not '4097'"},
+        {{"--bytes-per-line=-8", source, target}, "values per line must be 1 to 4096, not '-8'"},
+        {{"--bytes-per-line=12k", source, target}, "values per line must be 1 to 4096, not '12k'"},
+        {{"--bytes-per-line=", source, target}, "values per line must be 1 to 4096, not ''"},
+        {{"--bytes-per-line=0x10000000000000000", source, target},
+         "values per line must be 1 to 4096, not '0x10000000000000000'"},
         {{"--offset", "-1", source, target},
          "'--offset' needs a number of bytes, decimal or 0x hexadecimal, not '-1'"},
         {{"--length=+5", source, target},

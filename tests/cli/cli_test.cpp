@@ -143,8 +143,8 @@ TEST_F(Cli, RejectsWrongUsageWithAHint)
         {source},
         {source, target, "third"},
         {"--colour", source, target},
-        {"--bytes-per-line", "12", source, target},
-        {"--bytes-per-line=016", source, target},
+        {"--bytes-per-line", "0", source, target},
+        {"--bytes-per-line=4097", source, target},
         {source, target, "--line-prefix"},
     };
     for (const std::vector<std::string>& arguments : usages) {

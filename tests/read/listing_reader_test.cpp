@@ -142,6 +142,41 @@ TEST(ListingReader, ReadsBackWhatTheWriterWritesForAnyFormatAndSize)
     }
 }
 
+// Widths beyond the window's, the decoder's plain way among them: the writer's listing is the
+// reference's, it reads back, and a stray character in its last line is found where it stands.
+TEST(ListingReader, ReadsBackAnyWidth)
+{
+    std::mt19937 generator(12);
+    constexpr std::uint16_t kWidths[] = {1, 7, 12, 100, 4096};
+    for (const std::uint16_t width : kWidths) {
+        for (ListingSettings settings : {startupSettings(), ListingSettings{16, "DB ", "$", ";"}}) {
+            settings.bytesPerLine = width;
+            const ListingFormat format(settings);
+            for (const std::size_t size : {std::size_t{1}, std::size_t{width} + 1,
+                                           std::size_t{3} * width + 2, std::size_t{20000}}) {
+                const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
+                const std::string listing = listingOf(bytes, format);
+                ASSERT_EQ(listing, referenceListing(bytes, settings));
+                const Read read = readBack(listing, format);
+                EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None)
+                    << width << " per line, " << size << " bytes: line " << read.result.fault.line
+                    << " column " << read.result.fault.column;
+                EXPECT_EQ(read.bytes, asText(bytes)) << width << " per line, " << size << " bytes";
+
+                std::string damaged = listing;
+                const std::size_t lastLine = damaged.rfind('\n', damaged.size() - 3) + 1;
+                const std::size_t digit = damaged.size() - 3;
+                damaged[digit] = 'G';
+                const Read refused = readBack(damaged, format);
+                EXPECT_EQ(refused.result.failure, ListingReadResult::Failure::Fault);
+                EXPECT_EQ(refused.result.fault.line, (size + width - 1) / width);
+                EXPECT_EQ(refused.result.fault.column, digit - lastLine + 1);
+                EXPECT_EQ(refused.result.fault.found, "\"G\"");
+            }
+        }
+    }
+}
+
 TEST(ListingReader, ReadsBackAFewMebibytesInWholeReads)
 {
     std::mt19937 generator(5);
