@@ -355,15 +355,16 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         }
     }
 
-    if (names.size() < 2) {
-        const std::string source = reading.reverse ? "LISTING" : "SOURCE";
-        return UsageError{names.empty() ? "missing " + source + " and TARGET" : "missing TARGET"};
+    if (names.empty()) {
+        return UsageError{reading.reverse ? "missing LISTING" : "missing SOURCE"};
     }
     if (names.size() > 2) {
         return UsageError{"unexpected argument " + quoted(names[2])};
     }
     reading.convert.request.sourceName = std::string(names[0]);
-    reading.convert.request.targetName = std::string(names[1]);
+    // Without TARGET, the text or the bytes go to standard output, as xxd writes them.
+    reading.convert.request.targetName =
+        std::string(names.size() > 1 ? names[1] : kStandardStreamName);
     if (reading.lenient && !reading.reverse) {
         return UsageError{"option '--lenient' needs --reverse"};
     }
@@ -409,14 +410,14 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
 std::string helpText()
 {
     const ListingFormat defaults(startupSettings());
-    std::string text = R"(Usage: octavel-cli [OPTION]... SOURCE TARGET
-  or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING TARGET
+    std::string text = R"(Usage: octavel-cli [OPTION]... SOURCE [TARGET]
+  or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING [TARGET]
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte
 as two uppercase hex digits behind a value prefix, comma separated, CR LF line
 ends by default. With --reverse, write the bytes that LISTING holds into
-TARGET. SOURCE or LISTING - reads standard input, TARGET - writes standard
-output. An existing TARGET is replaced only once the whole listing or all bytes
-have been written.
+TARGET. SOURCE or LISTING - reads standard input; TARGET - or none at all
+writes standard output. An existing TARGET is replaced only once the whole
+listing or all bytes have been written.
 
 The listing:
 )";

@@ -62,6 +62,28 @@ TEST_F(Cli, ReadsStandardInputAndWritesStandardOutput)
     EXPECT_EQ(result.out, referenceListing(countingBytes(40), startupSettings()));
 }
 
+// As xxd writes: the listing, the bytes read back or the declaration on standard output.
+TEST_F(Cli, WritesStandardOutputWithoutTarget)
+{
+    const std::string listing = referenceListing(countingBytes(40), startupSettings());
+    const testing::CliResult listed = runCli({source}, directory);
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, listing);
+    writeFile(target, listing);
+    const testing::CliResult read = runCli({"--reverse", target}, directory);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.out, readFile(source));
+    const testing::CliResult declared = runCli({"--c-array", source}, directory);
+    EXPECT_EQ(declared.exitCode, 0) << declared.err;
+    EXPECT_NE(declared.out.find("unsigned char source_bin[] = {"), std::string::npos)
+        << declared.out;
+    const testing::CliResult unnamed = runCli({"--reverse", "--c-array", target}, directory);
+    EXPECT_EQ(unnamed.exitCode, 2);
+    EXPECT_TRUE(unnamed.err.starts_with("octavel-cli: '--c-array' needs a name when TARGET is "
+                                        "standard output: --c-array=NAME\n"))
+        << unnamed.err;
+}
+
 TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
 {
     writeFile(target, "old");
@@ -140,7 +162,7 @@ TEST_F(Cli, RejectsWrongUsageWithAHint)
 {
     const std::vector<std::vector<std::string>> usages = {
         {},
-        {source},
+        {"--reverse"},
         {source, target, "third"},
         {"--colour", source, target},
         {"--bytes-per-line", "0", source, target},
@@ -162,9 +184,9 @@ TEST_F(Cli, AnswersHelpAndVersion)
 {
     const testing::CliResult help = runCli({"--help"}, directory);
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: octavel-cli [OPTION]... SOURCE TARGET\n"));
+    EXPECT_TRUE(help.out.starts_with("Usage: octavel-cli [OPTION]... SOURCE [TARGET]\n"));
     for (const char* option : {"--bytes-per-line", "--line-prefix", "--value-prefix",
-                               "--line-suffix", "--c-string", "--version"}) {
+                               "--line-suffix", "--c-string", "--xxd-name", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     // A terminal of 80 columns shows every line whole.
