@@ -81,11 +81,6 @@ bool isReservedForTheCompiler(std::string_view text)
            (text.size() > 1 && text[0] == '_' && text[1] >= 'A' && text[1] <= 'Z');
 }
 
-bool isUtf8Continuation(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 using LengthType = CArrayDeclaration::LengthType;
 
 std::string_view constness(const CArrayDeclaration& declaration)
@@ -297,30 +292,6 @@ bool isUsableArrayName(std::string_view text)
            std::all_of(text.begin(), text.end(), isIdentifierCharacter) &&
            std::find(std::begin(kReservedNames), std::end(kReservedNames), text) ==
                std::end(kReservedNames);
-}
-
-std::string arrayNameFromFileName(std::string_view path)
-{
-    const std::string_view fileName = path.substr(path.rfind('/') + 1);
-    std::string name;
-    for (std::size_t i = 0; i < fileName.size(); ++i) {
-        const char c = fileName[i];
-        if (isIdentifierCharacter(c)) {
-            name += c;
-            continue;
-        }
-        name += '_';
-        // A character of several bytes is one character.
-        if (static_cast<unsigned char>(c) >= 0xC0) {
-            while (i + 1 < fileName.size() && isUtf8Continuation(fileName[i + 1])) {
-                ++i;
-            }
-        }
-    }
-    if (!name.empty() && name.front() >= '0' && name.front() <= '9') {
-        name.insert(name.begin(), '_');
-    }
-    return name;
 }
 
 } // namespace octavel

@@ -97,8 +97,4 @@ bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteC
 // no name that gcc's default GNU modes predefine as a macro, and not main.
 bool isUsableArrayName(std::string_view text);
 
-// The name a file's array gets by default: its name without the folder, every character but
-// A-Z, a-z, 0-9 and _ made a _, and a _ in front of a leading digit. It may still be unusable.
-std::string arrayNameFromFileName(std::string_view path);
-
 } // namespace octavel
