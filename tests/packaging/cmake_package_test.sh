@@ -127,14 +127,20 @@ configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer"
 build "$consumer"
 expect_no_work "configured again"
 
-# A layout of the definition alone leaves its header and the files that include it be.
-configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=32
-build "$consumer"
-expect_listed "bytes per line changed" "print_asset_cxx asset.h"
-expect_compiled "bytes per line changed" "print_asset_cxx asset.c"
-grep -q '^    0x[0-9A-F][0-9A-F]\(,0x[0-9A-F][0-9A-F]\)\{31\},'$'\r''$' \
-    "$consumer/octavel_listings/print_asset_cxx/asset.c" || fail "the C++ listing has not 32 values to a line"
-check_programs "$consumer" "C;CXX" "bytes per line changed"
+# A layout of the definition alone leaves its header and the files that include it be; any
+# number of values to a line that octavel-cli takes reaches it.
+listing_line='^    (0x[0-9A-F]{2},)+'$'\r''$'
+for per_line in 32 1 4096; do
+    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=$per_line
+    build "$consumer"
+    expect_listed "$per_line bytes per line" "print_asset_cxx asset.h"
+    expect_compiled "$per_line bytes per line" "print_asset_cxx asset.c"
+    # Nothing but values and line suffixes, and per_line of them.
+    line=$(grep -m1 '^    0x' "$consumer/octavel_listings/print_asset_cxx/asset.c")
+    [[ $line =~ $listing_line && ${#line} -eq $((4 + 5 * per_line + 1)) ]] ||
+        fail "the C++ listing has not $per_line values to a line"
+    check_programs "$consumer" "C;CXX" "$per_line bytes per line"
+done
 
 check_changes "$consumer" "C;CXX" "installed"
 expect_listed "asset changed" "$every_listing"
