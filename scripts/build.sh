@@ -7,7 +7,7 @@ octavel_build="$octavel_root/build"
 
 # Debian 12 packages for building, testing and running Octavel.
 octavel_packages=(g++ make cmake libgtest-dev qt6-base-dev qt6-translations-l10n
-    desktop-file-utils appstream lintian xvfb x11-utils xdotool strace clang)
+    desktop-file-utils appstream lintian xvfb x11-utils xdotool strace ninja-build clang)
 
 install_missing_packages() {
     local missing=() package

@@ -168,14 +168,22 @@ else
     echo "ninja is not installed: the listings are built with Makefiles alone"
 fi
 
-# Projects of one language.
-for languages in C CXX; do
-    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$work/$languages" -DCONSUMER_LANGUAGES=$languages -DCMAKE_PREFIX_PATH="$prefix" -DASSET="$asset"
-    build "$work/$languages"
-    check_programs "$work/$languages" $languages "$languages alone"
-    check_definitions "$work/$languages" $languages "$languages alone"
-    check_changes "$work/$languages" $languages "$languages alone"
-done
+# Projects of one language, C and then C++: check_one_language FOLDER_PREFIX WHAT ARGUMENT...,
+# the arguments telling the consumer where Octavel is.
+check_one_language() {
+    local prefix_folder=$1 what=$2 languages
+    shift 2
+    for languages in C CXX; do
+        configure -S "$source_dir/tests/packaging/listing_consumer" -B "$prefix_folder$languages" \
+            -DCONSUMER_LANGUAGES=$languages -DASSET="$asset" "$@"
+        build "$prefix_folder$languages"
+        check_programs "$prefix_folder$languages" $languages "$languages alone$what"
+        check_definitions "$prefix_folder$languages" $languages "$languages alone$what"
+        check_changes "$prefix_folder$languages" $languages "$languages alone$what"
+    done
+}
+
+check_one_language "$work/" "" -DCMAKE_PREFIX_PATH="$prefix"
 
 # Wrong calls stop at configure time and say why.
 while IFS='|' read -r call message; do
@@ -244,12 +252,6 @@ cmake --install "$in_tree" --prefix "$work/in-tree-prefix" >/dev/null
 if [ -n "$(ls -A "$work/in-tree-prefix" 2>/dev/null)" ]; then
     fail "Octavel as part of another build installed files into that build's prefix"
 fi
-for languages in C CXX; do
-    configure -S "$source_dir/tests/packaging/listing_consumer" -B "$work/in-tree-$languages" -DCONSUMER_LANGUAGES=$languages -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSET="$asset"
-    build "$work/in-tree-$languages"
-    check_programs "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
-    check_definitions "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
-    check_changes "$work/in-tree-$languages" $languages "$languages alone with Octavel's sources"
-done
+check_one_language "$work/in-tree-" " with Octavel's sources" -DOCTAVEL_SOURCE_DIR="$source_dir"
 
 exit $status
