@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "conversion/base/messages.h"
+#include "conversion/base/translation.h"
 #include "conversion/format/array_names.h"
 
 #include <algorithm>
@@ -48,11 +50,11 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), count, base);
     if (error == std::errc::result_out_of_range) {
-        return "the number " + quoted(text) + " for " + quoted(name) + " is too large";
+        return translated("the number %s for %s is too large", {quoted(text), quoted(name)});
     }
     if (error != std::errc() || end != digits.data() + digits.size()) {
-        return quoted(name) + " needs a number of bytes, decimal or 0x hexadecimal, not " +
-               quoted(text);
+        return translated("%s needs a number of bytes, decimal or 0x hexadecimal, not %s",
+                          {quoted(name), quoted(text)});
     }
     return std::nullopt;
 }
@@ -60,26 +62,25 @@ Problem parseByteCount(std::string_view name, std::string_view text, std::uint64
 // The choices as a sentence names them: "a, b or c".
 std::string alternatives(const std::vector<std::string>& choices)
 {
-    std::string text;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (i > 0) {
-            text += i + 1 == choices.size() ? " or " : ", ";
-        }
-        text += choices[i];
+    std::string text = choices.front();
+    for (std::size_t i = 1; i + 1 < choices.size(); ++i) {
+        text += ", " + choices[i];
     }
-    return text;
+    return choices.size() > 1 ? messages::either(text, choices.back()) : text;
 }
 
 std::string bytesPerLineRange()
 {
-    return std::to_string(kMinBytesPerLine) + " to " + std::to_string(kMaxBytesPerLine);
+    return translated("%s to %s",
+                      {std::to_string(kMinBytesPerLine), std::to_string(kMaxBytesPerLine)});
 }
 
 Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_view text)
 {
     std::uint64_t count = 0;
     if (parseByteCount(name, text, count) || count < kMinBytesPerLine || count > kMaxBytesPerLine) {
-        return "values per line must be " + bytesPerLineRange() + ", not " + quoted(text);
+        return translated("values per line must be %s, not %s",
+                          {bytesPerLineRange(), quoted(text)});
     }
     reading.convert.request.format.settings.bytesPerLine = static_cast<std::uint16_t>(count);
     reading.valueShapeOption = reading.valueShapeOption.value_or(name);
@@ -117,7 +118,7 @@ Problem setLineEnd(Reading& reading, std::string_view, std::string_view text)
         for (const LineEndName& lineEndName : kLineEndNames) {
             names.emplace_back(lineEndName.name);
         }
-        return "line end must be " + alternatives(names) + ", not " + quoted(text);
+        return translated("line end must be %s, not %s", {alternatives(names), quoted(text)});
     }
     reading.convert.request.format.lineEnd = named->lineEnd;
     return std::nullopt;
@@ -135,8 +136,8 @@ Problem setAlignment(Reading& reading, std::string_view name, std::string_view t
     std::uint64_t alignment = 0;
     if (parseByteCount(name, text, alignment) || alignment == 0 ||
         alignment > kMaxCArrayAlignment || (alignment & (alignment - 1)) != 0) {
-        return "alignment must be a power of two up to " + std::to_string(kMaxCArrayAlignment) +
-               ", not " + quoted(text);
+        return translated("alignment must be a power of two up to %s, not %s",
+                          {std::to_string(kMaxCArrayAlignment), quoted(text)});
     }
     reading.declaration.alignment = static_cast<std::size_t>(alignment);
     reading.declarationOption = reading.declarationOption.value_or(name);
@@ -152,7 +153,7 @@ Problem setLengthType(Reading& reading, std::string_view name, std::string_view 
         for (const LengthTypeName& typeName : kLengthTypeNames) {
             names.push_back(quoted(typeName.name));
         }
-        return "length type must be " + alternatives(names) + ", not " + quoted(text);
+        return translated("length type must be %s, not %s", {alternatives(names), quoted(text)});
     }
     reading.declaration.lengthType = named->type;
     reading.declarationOption = reading.declarationOption.value_or(name);
@@ -162,7 +163,7 @@ Problem setLengthType(Reading& reading, std::string_view name, std::string_view 
 Problem setHeader(Reading& reading, std::string_view name, std::string_view text)
 {
     if (text.empty()) {
-        return "option " + quoted(name) + " needs a file name";
+        return translated("option %s needs a file name", {quoted(name)});
     }
     reading.convert.request.headerName = std::string(text);
     reading.declarationOption = reading.declarationOption.value_or(name);
@@ -221,14 +222,15 @@ Problem nameDeclaration(Reading& reading)
 {
     const std::string& sourceName =
         reading.reverse ? reading.convert.request.targetName : reading.convert.request.sourceName;
-    const std::string_view which = reading.reverse ? "TARGET" : "SOURCE";
     const std::string option(*reading.declaringOption);
     if (reading.declarationName && reading.xxdName) {
-        return "options " + quoted(option + "=NAME") + " and '--xxd-name' exclude each other";
+        return translated("options %s and '--xxd-name' exclude each other",
+                          {quoted(option + "=NAME")});
     }
     if (reading.declarationName) {
         if (!isUsableArrayName(*reading.declarationName)) {
-            return quoted(*reading.declarationName) + " is not a C identifier a program can use";
+            return translated("%s is not a C identifier a program can use",
+                              {quoted(*reading.declarationName)});
         }
         reading.declaration.name = *reading.declarationName;
         return std::nullopt;
@@ -237,17 +239,18 @@ Problem nameDeclaration(Reading& reading)
         return std::nullopt;
     }
     if (namesStandardStream(sourceName, reading.convert.request.convention)) {
-        return quoted(option) + " needs a name when " + std::string(which) +
-               (reading.reverse ? " is standard output: " : " is standard input: ") + option +
-               "=NAME";
+        return reading.reverse
+                   ? translated("%s needs a name when TARGET is standard output: %s=NAME",
+                                {quoted(option), option})
+                   : translated("%s needs a name when SOURCE is standard input: %s=NAME",
+                                {quoted(option), option});
     }
     if (reading.xxdName) {
         reading.declaration.name = xxdArrayName(sourceName);
         if (!isUsableArrayName(reading.declaration.name)) {
-            return "xxd -i would name the array of " + quoted(sourceName) + " " +
-                   quoted(reading.declaration.name) +
-                   ", which is not a C identifier a program can use; give one with " + option +
-                   "=NAME";
+            return translated("xxd -i would name the array of %s %s, which is not a C "
+                              "identifier a program can use; give one with %s=NAME",
+                              {quoted(sourceName), quoted(reading.declaration.name), option});
         }
         return std::nullopt;
     }
@@ -271,7 +274,7 @@ Command commandOf(Reading&& reading)
 // A default text as the help shows it.
 std::string shownDefault(const std::string& text)
 {
-    return text.empty() ? "empty" : '"' + text + '"';
+    return text.empty() ? translated("empty") : '"' + text + '"';
 }
 
 } // namespace
@@ -317,8 +320,9 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
                                         [&](const DeclarationForm& f) { return f.name == name; });
         if (form != std::end(kDeclarationForms)) {
             if (reading.declaringOption && *reading.declaringOption != form->name) {
-                return UsageError{"options " + quoted(*reading.declaringOption) + " and " +
-                                  quoted(form->name) + " exclude each other"};
+                return UsageError{
+                    translated("options %s and %s exclude each other",
+                               {quoted(*reading.declaringOption), quoted(form->name)})};
             }
             reading.declaringOption = form->name;
             reading.declaration.form = form->form;
@@ -331,7 +335,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
                                         [&](const Flag& f) { return f.name == name; });
         if (flag != std::end(kFlags)) {
             if (value) {
-                return UsageError{"option " + quoted(name) + " takes no value"};
+                return UsageError{translated("option %s takes no value", {quoted(name)})};
             }
             flag->field(reading) = true;
             if (flag->ofTheDeclaration) {
@@ -342,13 +346,13 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         const auto* option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
                                           [&](const ValueOption& o) { return o.name == name; });
         if (option == std::end(kValueOptions)) {
-            return UsageError{"unknown option " + quoted(argument)};
+            return UsageError{translated("unknown option %s", {quoted(argument)})};
         }
         if (!value && i + 1 < arguments.size()) {
             value = arguments[++i];
         }
         if (!value) {
-            return UsageError{"option " + quoted(name) + " needs a value"};
+            return UsageError{translated("option %s needs a value", {quoted(name)})};
         }
         if (Problem problem = option->apply(reading, option->name, *value)) {
             return UsageError{std::move(*problem)};
@@ -356,33 +360,35 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     }
 
     if (names.empty()) {
-        return UsageError{reading.reverse ? "missing LISTING" : "missing SOURCE"};
+        return UsageError{reading.reverse ? translated("missing LISTING")
+                                          : translated("missing SOURCE")};
     }
     if (names.size() > 2) {
-        return UsageError{"unexpected argument " + quoted(names[2])};
+        return UsageError{translated("unexpected argument %s", {quoted(names[2])})};
     }
     reading.convert.request.sourceName = std::string(names[0]);
     // Without TARGET, the text or the bytes go to standard output, as xxd writes them.
     reading.convert.request.targetName =
         std::string(names.size() > 1 ? names[1] : kStandardStreamName);
     if (reading.lenient && !reading.reverse) {
-        return UsageError{"option '--lenient' needs --reverse"};
+        return UsageError{translated("option '--lenient' needs --reverse")};
     }
     const bool withHeader = !reading.convert.request.headerName.empty();
     if (reading.reverse) {
         if (reading.rangeOption) {
-            return UsageError{"option " + quoted(*reading.rangeOption) +
-                              " makes no sense with --reverse: a listing is read whole"};
+            return UsageError{
+                translated("option %s makes no sense with --reverse: a listing is read whole",
+                           {quoted(*reading.rangeOption)})};
         }
         if (withHeader) {
-            return UsageError{"option '--header' makes no sense with --reverse: a header is not "
-                              "read back"};
+            return UsageError{translated(
+                "option '--header' makes no sense with --reverse: a header is not read back")};
         }
     }
     if (!reading.declaringOption) {
         if (reading.declarationOption) {
-            return UsageError{"option " + quoted(*reading.declarationOption) +
-                              " needs --c-array or --c-string"};
+            return UsageError{translated("option %s needs --c-array or --c-string",
+                                         {quoted(*reading.declarationOption)})};
         }
         return commandOf(std::move(reading));
     }
@@ -390,15 +396,16 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     // more likely a mistake than a wish.
     if (reading.declaration.form == CArrayDeclaration::Form::StringLiterals &&
         reading.valueShapeOption) {
-        return UsageError{"option " + quoted(*reading.valueShapeOption) +
-                          " does not apply to --c-string"};
+        return UsageError{translated("option %s does not apply to --c-string",
+                                     {quoted(*reading.valueShapeOption)})};
     }
     if (withHeader && reading.declaration.isStatic) {
-        return UsageError{"options '--header' and '--static' exclude each other: a static array "
-                          "is seen only by the file that includes it"};
+        return UsageError{translated("options '--header' and '--static' exclude each other: a "
+                                     "static array is seen only by the file that includes it")};
     }
     if (reading.lenient && reading.declaration.form == CArrayDeclaration::Form::StringLiterals) {
-        return UsageError{"option '--lenient' reads values, not the string literals of --c-string"};
+        return UsageError{
+            translated("option '--lenient' reads values, not the string literals of --c-string")};
     }
     if (Problem problem = nameDeclaration(reading)) {
         return UsageError{std::move(*problem)};
@@ -410,7 +417,8 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
 std::string helpText()
 {
     const ListingFormat defaults(startupSettings());
-    std::string text = R"(Usage: octavel-cli [OPTION]... SOURCE [TARGET]
+    const std::string suffix(kDerivedNameSuffix);
+    std::string text = translated(R"(Usage: octavel-cli [OPTION]... SOURCE [TARGET]
   or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING [TARGET]
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte
 as two uppercase hex digits behind a value prefix, comma separated, CR LF line
@@ -419,27 +427,27 @@ TARGET. SOURCE or LISTING - reads standard input; TARGET - or none at all
 writes standard output. An existing TARGET is replaced only once the whole
 listing or all bytes have been written.
 
-The listing:
-)";
-    text += "  --bytes-per-line N   values on each line, " + bytesPerLineRange() + " (default " +
-            std::to_string(defaults.settings.bytesPerLine) + ")\n";
-    text += "  --line-prefix TEXT   written at the start of every line (default " +
-            shownDefault(defaults.settings.linePrefix) + ")\n";
-    text += "  --value-prefix TEXT  written in front of every value (default " +
-            shownDefault(defaults.settings.valuePrefix) + ")\n";
-    text += "  --line-suffix TEXT   written after the last value of every line but the\n"
-            "                       final one (default " +
-            shownDefault(defaults.settings.lineSuffix) + ")\n";
-    text += "  --line-end crlf|lf   how lines end (default " +
-            std::string(nameOf(defaults.lineEnd)) + ")\n";
-    text += "  --offset N           list from byte N of SOURCE on (default " +
-            std::to_string(SourceRange{}.offset) + ")\n";
-    text += R"(  --length N           list at most N bytes
+)");
+    text += translated(R"(The listing:
+  --bytes-per-line N   values on each line, %s (default %s)
+  --line-prefix TEXT   written at the start of every line (default %s)
+  --value-prefix TEXT  written in front of every value (default %s)
+  --line-suffix TEXT   written after the last value of every line but the
+                       final one (default %s)
+  --line-end crlf|lf   how lines end (default %s)
+  --offset N           list from byte N of SOURCE on (default %s)
+  --length N           list at most N bytes
 Texts may be empty; a value may also be given as --option=VALUE. A number of
 bytes N is decimal, or hexadecimal after 0x. A range past the end of SOURCE
 lists what is there.
 
-A C and C++ declaration around the listing:
+)",
+                       {bytesPerLineRange(), std::to_string(defaults.settings.bytesPerLine),
+                        shownDefault(defaults.settings.linePrefix),
+                        shownDefault(defaults.settings.valuePrefix),
+                        shownDefault(defaults.settings.lineSuffix), nameOf(defaults.lineEnd),
+                        std::to_string(SourceRange{}.offset)});
+    text += translated(R"(A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and
                        const unsigned long long NAME_len, their count, both
                        declared extern "C" first, so that they link from any
@@ -483,11 +491,11 @@ _ one _, a _ at the end or before a leading capital dropped, and a _ in front
 of a leading digit (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin,
 .Xresources: Xresources). A name left empty is data; one that a NAME given
 could not be, a name of the C library (stdin, errno, NULL, assert, ...), or
-one whose NAME_len is, gets )";
-    const std::string suffix(kDerivedNameSuffix);
-    text += suffix + " at its end (/dev/stdin: stdin" + suffix + ").\n";
-    text += R"(
-Reading a listing back:
+one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
+
+)",
+                       {suffix, suffix});
+    text += translated(R"(Reading a listing back:
   --reverse            LISTING must be exactly what octavel-cli writes with the
                        same options (--offset and --length aside); anything
                        else is refused, naming its line and column (bytes
@@ -528,7 +536,7 @@ Ctrl-C (SIGINT), SIGTERM or SIGHUP cancels a run and leaves TARGET as it was;
 the program then ends by that signal (a shell shows 130, 143 or 129).
 
 Exit status: 0 done, 1 refused or failed, 2 wrong usage.
-)";
+)");
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "conversion/base/messages.h"
+#include "conversion/base/translation.h"
 #include "conversion/os/ending_signals.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/os/terminal_devices.h"
@@ -9,9 +10,9 @@
 #include "program_info.h"
 #include "progress_line.h"
 #include "terminal_text.h"
+#include "users_language.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -47,24 +48,6 @@ void cancelOnSignals()
 {
     octavel::handleEndingSignals(requestCancel, octavel::InterruptedCalls::Fail);
     octavel::failWritesBeyondFileSizeLimit();
-}
-
-// Whether the locale of messages, as the environment names it, is one with words of its own:
-// C, POSIX and C.UTF-8 have the system's own English words, with or without loading them,
-// unless LANGUAGE asks for others.
-bool messagesHaveALanguage()
-{
-    if (const char* language = std::getenv("LANGUAGE"); language != nullptr && *language != '\0') {
-        return true;
-    }
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            const std::string_view name(value);
-            return name != "C" && name != "POSIX" && !name.starts_with("C.");
-        }
-    }
-    return false;
 }
 
 void printError(std::string_view text)
@@ -160,7 +143,7 @@ int run(const octavel::cli::Command& command)
         return printText(std::string("octavel-cli ") + OCTAVEL_VERSION + "\n");
     }
     printError(std::get<UsageError>(command).problem);
-    std::fputs("Try 'octavel-cli --help' for more information.\n", stderr);
+    std::fputs(octavel::translated("Try 'octavel-cli --help' for more information.\n"), stderr);
     return kExitUsage;
 }
 
@@ -185,21 +168,14 @@ void holdClosedStandardStreams()
 int main(int argc, char** argv)
 {
     holdClosedStandardStreams();
-    // The system's reasons (strerror) in the user's language and its characters, where it is
-    // installed. Only these two parts of the locale, and only for a language of its own:
-    // loading a locale costs a short run a tenth of its time.
-    if (messagesHaveALanguage()) {
-        std::setlocale(LC_CTYPE, "");
-        std::setlocale(LC_MESSAGES, "");
-    }
+    octavel::cli::speakTheUsersLanguage();
     try {
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
         return run(octavel::cli::parseCommandLine(arguments));
     } catch (const std::bad_alloc&) {
         // Outside a run, which reports its own; printed without asking for more memory.
         std::fputs("octavel-cli: ", stderr);
-        std::fwrite(octavel::messages::kOutOfMemory.data(), 1,
-                    octavel::messages::kOutOfMemory.size(), stderr);
+        std::fputs(octavel::messages::outOfMemory(), stderr);
         std::fputs("\n", stderr);
         return kExitFailed;
     }

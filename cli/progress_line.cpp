@@ -1,6 +1,7 @@
 #include "progress_line.h"
 
 #include "conversion/base/byte_amount.h"
+#include "conversion/base/translation.h"
 #include "output_room.h"
 
 #include <algorithm>
@@ -45,8 +46,10 @@ std::string progressText(std::uint64_t bytesDone, std::uint64_t bytesExpected, d
     std::snprintf(percentText.data(), percentText.size(), "%3u %%  ",
                   static_cast<unsigned>(std::min(kMostPercent, percent)));
     const ByteUnit& unit = unitFor(bytesExpected);
-    return percentText.data() + number(bytesDone, unit) + " of " + number(bytesExpected, unit) +
-           " " + unit.symbol + rate;
+    return percentText.data() +
+           translated("%s of %s %s",
+                      {number(bytesDone, unit), number(bytesExpected, unit), unit.symbol}) +
+           rate;
 }
 
 ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}

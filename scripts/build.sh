@@ -7,7 +7,8 @@ octavel_build="$octavel_root/build"
 
 # Debian 12 packages for building, testing and running Octavel.
 octavel_packages=(g++ make cmake libgtest-dev qt6-base-dev qt6-translations-l10n
-    desktop-file-utils appstream lintian xvfb x11-utils xdotool strace ninja-build clang)
+    desktop-file-utils appstream lintian xvfb x11-utils xdotool strace ninja-build clang gettext
+    locales)
 
 install_missing_packages() {
     local missing=() package
@@ -38,6 +39,22 @@ timed() {
     echo "octavel: $line" >&2
     if [ -n "${OCTAVEL_TIMES:-}" ]; then echo "$line" >>"$OCTAVEL_TIMES"; fi
     return $status
+}
+
+# The locales whose messages the tests read: German, and English beside C.UTF-8.
+octavel_test_locales=(de_DE en_US)
+
+provide_test_locales() {
+    local locale
+    for locale in "${octavel_test_locales[@]}"; do
+        locale -a 2>/dev/null | grep -qx "$locale.utf8" && continue
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "octavel: no locale $locale.UTF-8, so the tests of its messages skip; as root:" >&2
+            echo "  localedef -i $locale -f UTF-8 $locale.UTF-8" >&2
+            continue
+        fi
+        localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    done
 }
 
 build_octavel() {

@@ -4,6 +4,7 @@
 # Any finding ends the test it is found in.
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 install_missing_packages
+provide_test_locales
 sanitized_build="$octavel_root/build-sanitizers"
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 timed "sanitized configure" cmake -S "$octavel_root" -B "$sanitized_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

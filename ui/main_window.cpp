@@ -8,6 +8,7 @@
 #include "qt_message_presenter.h"
 #include "run_progress.h"
 #include "settings_dialog.h"
+#include "window_language.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -59,6 +60,7 @@ MainWindow::MainWindow() : MainWindow(Services{})
 
 MainWindow::MainWindow(Services services) : services_(std::move(services))
 {
+    speakTheWindowsLanguage();
     buildForm(this, kForm);
     Load = control<QLineEdit>(this, "Load");
     Save = control<QLineEdit>(this, "Save");
@@ -108,7 +110,7 @@ void MainWindow::chooseTarget()
     dialog.showSave();
     ZielDatei = dialog.fileName();
     if (QFileInfo(ZielDatei).isFile()) {
-        services_.messages->show(QString::fromUtf8(messages::kTargetExists), MessageKind::Warning);
+        services_.messages->show(QString::fromUtf8(messages::targetExists()), MessageKind::Warning);
     }
     Save->setText(ZielDatei);
 }

@@ -1,80 +1,144 @@
 #include "conversion/base/messages.h"
 
 #include "conversion/base/hex_digits.h"
+#include "conversion/base/translation.h"
 
 namespace octavel::messages {
 
-namespace {
-
-std::string fileNamed(std::string_view which, std::string_view name, std::string_view what)
+const char* noSource()
 {
-    std::string text(which);
-    text += " \"";
-    text += name;
-    text += "\" ";
-    text += what;
-    return text;
+    return translated("No source file given");
 }
 
-std::string fileFailure(std::string_view which, std::string_view name, std::string_view what,
-                        const std::error_code& reason)
+const char* noTarget()
 {
-    return fileNamed(which, name, what) + ": " + reason.message();
+    return translated("No target file given");
 }
 
-} // namespace
+const char* sameFile()
+{
+    return translated("Source and target file are the same");
+}
+
+const char* sameTargets()
+{
+    return translated("Target files are the same");
+}
+
+const char* done()
+{
+    return translated("Done!");
+}
+
+const char* targetExists()
+{
+    return translated("File already exists");
+}
+
+const char* cancelled()
+{
+    return translated("Cancelled: target file not written");
+}
+
+const char* cancelledInPlace()
+{
+    return translated("Cancelled: target not completely written");
+}
+
+const char* outOfMemory()
+{
+    return translated("Not enough memory: target file not written");
+}
+
+const char* noThread()
+{
+    return translated("No thread could be started: target file not written");
+}
 
 std::string sourceNotOpened(std::string_view name, const std::error_code& reason)
 {
-    return fileFailure("Quell Datei", name, "kann nicht geöffnet werden", reason);
+    return translated("Source file \"%s\" cannot be opened: %s", {name, reason.message()});
 }
 
 std::string sourceNotRead(std::string_view name, const std::error_code& reason)
 {
-    return fileFailure("Quell Datei", name, "kann nicht gelesen werden", reason);
+    return translated("Source file \"%s\" cannot be read: %s", {name, reason.message()});
 }
 
 std::string sourceChanged(std::string_view name)
 {
-    return fileNamed("Quell Datei", name, "hat sich während des Lesens geändert");
+    return translated("Source file \"%s\" changed while it was read", {name});
 }
 
 std::string sourceTooLarge(std::string_view name, std::string_view countName,
                            std::string_view typeName, std::uint64_t maxBytes)
 {
-    std::string what = "ist zu groß für ";
-    what.append(countName).append(" vom Typ ").append(typeName);
-    return fileNamed("Quell Datei", name, what) + ": höchstens " + std::to_string(maxBytes) +
-           " Bytes";
+    return translated("Source file \"%s\" is too large for %s of type %s: at most %s bytes",
+                      {name, countName, typeName, std::to_string(maxBytes)});
 }
 
 std::string targetNotCreated(std::string_view name, const std::error_code& reason)
 {
-    return fileFailure("Ziel Datei", name, "kann nicht angelegt werden", reason);
+    return translated("Target file \"%s\" cannot be created: %s", {name, reason.message()});
 }
 
 std::string targetNotWritten(std::string_view name, const std::error_code& reason)
 {
-    return fileFailure("Ziel Datei", name, "kann nicht geschrieben werden", reason);
+    return translated("Target file \"%s\" cannot be written: %s", {name, reason.message()});
 }
 
 std::string standardOutputNotWritten(const std::error_code& reason)
 {
-    return "Standardausgabe kann nicht geschrieben werden: " + reason.message();
+    return translated("Standard output cannot be written: %s", {reason.message()});
+}
+
+const char* expectedHexDigit()
+{
+    return translated("a hex digit");
+}
+
+const char* expectedOctalDigit()
+{
+    return translated("an octal digit");
+}
+
+const char* expectedLeadingOctalDigit()
+{
+    return translated("an octal digit from 0 to 3");
+}
+
+const char* expectedValue()
+{
+    return translated("a value");
+}
+
+const char* listingEnd()
+{
+    return translated("the end of the listing");
 }
 
 std::string expectedSeparator(char separator, std::string_view lineSuffix)
 {
-    std::string text = shownCharacter(separator);
+    std::string shown = shownCharacter(separator);
     if (!lineSuffix.empty() && lineSuffix != std::string_view(&separator, 1)) {
-        text += ", " + shownText(lineSuffix);
+        shown += ", " + shownText(lineSuffix);
     }
-    return text + " oder ein Zeilenende";
+    return translated("%s or a line end", {shown});
+}
+
+const char* expectedNul()
+{
+    return translated("the value 00 that --nul appends");
 }
 
 std::string expectedByteCount(std::uint64_t count)
 {
-    return "die Zahl der Bytes, " + std::to_string(count);
+    return translated("the number of bytes, %s", {std::to_string(count)});
+}
+
+std::string either(std::string_view first, std::string_view second)
+{
+    return translated("%s or %s", {first, second});
 }
 
 std::string shownCharacter(char c)
@@ -91,7 +155,8 @@ std::string shownCharacter(char c)
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte >= 0x7F) {
-        return std::string("das Byte 0x") + hex::kDigits[byte >> 4] + hex::kDigits[byte & 15];
+        const char digits[] = {hex::kDigits[byte >> 4], hex::kDigits[byte & 15]};
+        return translated("the byte 0x%s", {std::string_view(digits, 2)});
     }
     return std::string(1, '"') + c + '"';
 }
@@ -106,14 +171,8 @@ std::string shownText(std::string_view text)
 std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
                          std::string_view expected, std::string_view found)
 {
-    std::string text = fileNamed("Listing", name, "");
-    text.pop_back();
-    text += ", Zeile " + std::to_string(line) + ", Spalte " + std::to_string(column);
-    text += ": erwartet ";
-    text += expected;
-    text += ", gefunden ";
-    text += found;
-    return text;
+    return translated("Listing \"%s\", line %s, column %s: expected %s, found %s",
+                      {name, std::to_string(line), std::to_string(column), expected, found});
 }
 
 } // namespace octavel::messages

@@ -5,23 +5,21 @@
 #include <string_view>
 #include <system_error>
 
-// The texts Octavel shows its users. They are German by design and must stay letter for letter.
+// The texts Octavel shows its users, in the language of the installed translation.
 namespace octavel::messages {
 
-inline constexpr std::string_view kNoSource = "Keine Quell Datei angegeben";
-inline constexpr std::string_view kNoTarget = "Keine Ziel Datei angegeben";
-inline constexpr std::string_view kSameFile = "Quell und Ziel Datei identisch";
+const char* noSource();
+const char* noTarget();
+const char* sameFile();
 // A run of two targets, such as a declaration and its header, given one file for both.
-inline constexpr std::string_view kSameTargets = "Ziel Dateien identisch";
-inline constexpr std::string_view kDone = "Fertig!";
-inline constexpr std::string_view kTargetExists = "File ist schon vorhanden";
-inline constexpr std::string_view kCancelled = "Abgebrochen: Ziel Datei nicht geschrieben";
+const char* sameTargets();
+const char* done();
+const char* targetExists();
+const char* cancelled();
 // For a target such as a pipe, which may have taken part of the listing.
-inline constexpr std::string_view kCancelledInPlace =
-    "Abgebrochen: Ziel nicht vollständig geschrieben";
-inline constexpr std::string_view kOutOfMemory =
-    "Nicht genug Speicher: Ziel Datei nicht geschrieben";
-inline constexpr std::string_view kNoThread = "Kein Thread startbar: Ziel Datei nicht geschrieben";
+const char* cancelledInPlace();
+const char* outOfMemory();
+const char* noThread();
 
 std::string sourceNotOpened(std::string_view name, const std::error_code& reason);
 std::string sourceNotRead(std::string_view name, const std::error_code& reason);
@@ -34,18 +32,18 @@ std::string targetNotWritten(std::string_view name, const std::error_code& reaso
 std::string standardOutputNotWritten(const std::error_code& reason);
 
 // Where a listing that is read back goes wrong: what was expected there, and what was found.
-inline constexpr std::string_view kExpectedHexDigit = "eine Hex-Ziffer";
-inline constexpr std::string_view kExpectedOctalDigit = "eine Oktal-Ziffer";
-inline constexpr std::string_view kExpectedLeadingOctalDigit = "eine Oktal-Ziffer von 0 bis 3";
-inline constexpr std::string_view kExpectedValue = "einen Wert";
-inline constexpr std::string_view kExpectedListingEnd = "das Ende des Listings";
+const char* expectedHexDigit();
+const char* expectedOctalDigit();
+const char* expectedLeadingOctalDigit();
+const char* expectedValue();
+const char* listingEnd();
 // The separator where the line suffix may stand for one too.
 std::string expectedSeparator(char separator, std::string_view lineSuffix);
-inline constexpr std::string_view kExpectedNul = "den Wert 00, den --nul anhängt";
-inline constexpr std::string_view kFoundListingEnd = "das Ende des Listings";
-inline constexpr std::string_view kOr = " oder ";
+const char* expectedNul();
 std::string expectedByteCount(std::uint64_t count);
-// One character of a listing in quotes, a control or non-ASCII byte as an escape: "G", "\r".
+// Two things either of which was expected.
+std::string either(std::string_view first, std::string_view second);
+// One character of a listing in quotes, a control or non-ASCII byte as an escape: "G", CR.
 std::string shownCharacter(char c);
 // A text of a listing in quotes, as it stands there.
 std::string shownText(std::string_view text);

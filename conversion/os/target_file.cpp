@@ -1,5 +1,6 @@
 #include "conversion/os/target_file.h"
 
+#include "conversion/base/translation.h"
 #include "conversion/os/descriptor_names.h"
 #include "conversion/os/file_attributes.h"
 #include "conversion/os/hidden_temporary.h"
@@ -69,11 +70,11 @@ public:
     {
         switch (static_cast<TargetError>(error)) {
         case TargetError::WithoutName:
-            return "Datei hat keinen Namen";
+            return translated("File has no name");
         case TargetError::Socket:
-            return "Datei ist ein Socket";
+            return translated("File is a socket");
         }
-        return "unbekannter Fehler";
+        return translated("Unknown error");
     }
 };
 

@@ -12,7 +12,7 @@ Attempt furtherOf(const Attempt& first, const Attempt& second)
     if (first.expected == second.expected) {
         return second;
     }
-    return {false, first.reach, first.expected + std::string(messages::kOr) + second.expected, {}};
+    return {false, first.reach, messages::either(first.expected, second.expected), {}};
 }
 
 ListingFault faultOf(const ListingInput& input, const Attempt& attempt)

@@ -52,7 +52,7 @@ public:
             const char c = *input_.here();
             if (const std::size_t separatorSize = separatorHere(); separatorSize > 0) {
                 if (after_ == After::Start || after_ == After::Separator) {
-                    return fail(0, messages::kExpectedValue);
+                    return fail(0, messages::expectedValue());
                 }
                 after_ = After::Separator;
                 input_.advance(separatorSize);
@@ -176,7 +176,7 @@ private:
         const char* text = input_.here();
         for (std::size_t i = 0; i < 2; ++i) {
             if (i >= input_.inView() || hex::anyCaseDigitValue(text[i]) == hex::kNotADigit) {
-                return fail(i, messages::kExpectedHexDigit);
+                return fail(i, messages::expectedHexDigit());
             }
         }
         char* byte = output_.room(1);
@@ -266,7 +266,7 @@ private:
     {
         if (declaration_ && declaration_->appendNul) {
             if (values_ == 0 || last_ != 0) {
-                return fail(0, messages::kExpectedNul);
+                return fail(0, messages::expectedNul());
             }
             output_.dropLast();
         }

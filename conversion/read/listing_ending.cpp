@@ -35,7 +35,7 @@ Attempt matchEnding(std::string_view text, std::string_view head, const std::str
         }
     }
     if (at < text.size()) {
-        return {false, at, std::string(messages::kExpectedListingEnd), {}};
+        return {false, at, std::string(messages::listingEnd()), {}};
     }
     return {true, at, {}, {}};
 }

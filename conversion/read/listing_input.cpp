@@ -83,7 +83,7 @@ ListingFault ListingInput::faultAt(std::size_t offset, std::string_view expected
     const std::uint64_t at = passed_ + position_ + offset;
     return {line, at - lineStart + 1, std::string(expected),
             offset < inView() ? messages::shownCharacter(text[offset])
-                              : std::string(messages::kFoundListingEnd)};
+                              : std::string(messages::listingEnd())};
 }
 
 ListingFault ListingInput::faultBehind(std::size_t back, std::string_view expected,

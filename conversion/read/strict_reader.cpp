@@ -151,7 +151,7 @@ private:
         }
         for (std::size_t i = lead.size(); i < lead.size() + 2; ++i) {
             if (i >= inView || hex::uppercaseDigitValue(text[i]) == hex::kNotADigit) {
-                return {false, i, std::string(messages::kExpectedHexDigit), {}};
+                return {false, i, std::string(messages::expectedHexDigit()), {}};
             }
         }
         return {true, lead.size() + 2, {}, {}};
@@ -254,7 +254,7 @@ private:
     {
         const bool highIsZero = last_ >> 4 == 0;
         const std::uint8_t digit = highIsZero ? last_ & 15 : last_ >> 4;
-        fault_ = input_.faultBehind(highIsZero ? 1 : 2, messages::kExpectedNul,
+        fault_ = input_.faultBehind(highIsZero ? 1 : 2, messages::expectedNul(),
                                     messages::shownCharacter(hex::kDigits[digit]));
         return Failure::Fault;
     }

@@ -160,16 +160,16 @@ private:
             }
             if (inView == 0 || text[0] != '\\') {
                 const std::string backslash = messages::shownCharacter('\\');
-                return fail(0, escapes > 0 || first ? backslash + std::string(messages::kOr) +
-                                                          messages::shownCharacter('"')
-                                                    : backslash);
+                return fail(0, escapes > 0 || first
+                                   ? messages::either(backslash, messages::shownCharacter('"'))
+                                   : backslash);
             }
             if (inView < 2 || text[1] < '0' || text[1] > '3') {
-                return fail(1, messages::kExpectedLeadingOctalDigit);
+                return fail(1, messages::expectedLeadingOctalDigit());
             }
             for (std::size_t i = 2; i < string_literal_form::kEscapeSize; ++i) {
                 if (i >= inView || !isOctalDigit(text[i])) {
-                    return fail(i, messages::kExpectedOctalDigit);
+                    return fail(i, messages::expectedOctalDigit());
                 }
             }
             char* byte = output_.room(1);

@@ -16,10 +16,10 @@ template <typename Run> RunOutcome failWhenShortOfResources(Run&& run)
     try {
         return run();
     } catch (const std::bad_alloc&) {
-        return {RunOutcome::Result::Failed, std::string(messages::kOutOfMemory)};
+        return {RunOutcome::Result::Failed, std::string(messages::outOfMemory())};
     } catch (const std::system_error&) {
         // In a run, only a thread that cannot be started throws it.
-        return {RunOutcome::Result::Failed, std::string(messages::kNoThread)};
+        return {RunOutcome::Result::Failed, std::string(messages::noThread())};
     }
 }
 

@@ -73,7 +73,7 @@ RunOutcome notCreated(const std::string& name, const std::error_code& error,
                       const CancelFlag* cancel)
 {
     return failureOrCancel(RunFailure::Write, cancel) == RunFailure::Cancelled
-               ? outcome(Result::Cancelled, messages::kCancelled)
+               ? outcome(Result::Cancelled, messages::cancelled())
                : outcome(Result::Failed, messages::targetNotCreated(name, error));
 }
 
@@ -110,21 +110,21 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     const std::string& targetName = names.target;
     const NameConvention convention = names.convention;
     if (sourceName.empty()) {
-        return outcome(Result::Refused, messages::kNoSource);
+        return outcome(Result::Refused, messages::noSource());
     }
     if (targetName.empty()) {
-        return outcome(Result::Refused, messages::kNoTarget);
+        return outcome(Result::Refused, messages::noTarget());
     }
     if (namesSameFile(sourceName, targetName, convention)) {
-        return outcome(Result::Refused, messages::kSameFile);
+        return outcome(Result::Refused, messages::sameFile());
     }
     const std::string* secondName = names.secondTarget;
     if (secondName != nullptr) {
         if (namesSameFile(sourceName, *secondName, convention)) {
-            return outcome(Result::Refused, messages::kSameFile);
+            return outcome(Result::Refused, messages::sameFile());
         }
         if (namesSameTarget(targetName, *secondName, convention)) {
-            return outcome(Result::Refused, messages::kSameTargets);
+            return outcome(Result::Refused, messages::sameTargets());
         }
     }
 
@@ -154,7 +154,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
         }
         // Names that the checks above could not tell apart, such as two of a new file.
         if (target.file->replacesTheSameFileAs(*second.file)) {
-            return outcome(Result::Refused, messages::kSameTargets);
+            return outcome(Result::Refused, messages::sameTargets());
         }
     }
 
@@ -165,7 +165,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
                               : DescriptorSink::Writeback::WhenTheSystemChooses);
     // Part of the listing may have reached a target written in place.
     const std::string_view cancelled =
-        target.file->writesInPlace() ? messages::kCancelledInPlace : messages::kCancelled;
+        target.file->writesInPlace() ? messages::cancelledInPlace() : messages::cancelled();
     const RunBodyResult done = body(reader, writer);
     switch (done.failure) {
     case RunBodyResult::Failure::Cancelled:
@@ -193,7 +193,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
                    : outcome(Result::Failed,
                              messages::targetNotWritten(*failure.name, failure.error));
     }
-    return outcome(Result::Done, messages::kDone, done.bytes);
+    return outcome(Result::Done, messages::done(), done.bytes);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ TEST(CliCancel, SignalsLeaveTheOldTargetAndNothingBeside)
         EXPECT_EQ(result.exitCode, 128 + death.signal);
         EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err,
-                  death.cancels ? "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n" : "");
+                  death.cancels ? "octavel-cli: Cancelled: target file not written\n" : "");
         EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.fifo", "target.txt"}));
     }

@@ -111,10 +111,10 @@ TEST_F(CliHeader, RefusesAHeaderThatIsTheSourceOrTheTarget)
         std::string targetName;
         std::string_view message;
     } cases[] = {
-        {source, target, messages::kSameFile},
-        {target, target, messages::kSameTargets},
-        {directory.path().string() + "/./target.c", target, messages::kSameTargets},
-        {"-", "-", messages::kSameTargets},
+        {source, target, messages::sameFile()},
+        {target, target, messages::sameTargets()},
+        {directory.path().string() + "/./target.c", target, messages::sameTargets()},
+        {"-", "-", messages::sameTargets()},
     };
     for (const auto& refusal : cases) {
         const testing::CliResult result =
@@ -140,16 +140,16 @@ TEST_F(CliHeader, KeepsTheTargetAndTheHeaderOnAFailure)
         std::string message;
     } cases[] = {
         {{"--c-array=asset", "--length-type", "unsigned int", "--header", header, source, target},
-         "Quell Datei \"" + source +
-             "\" ist zu groß für asset_len vom Typ unsigned int: höchstens 4294967295 Bytes"},
+         "Source file \"" + source +
+             "\" is too large for asset_len of type unsigned int: at most 4294967295 bytes"},
         {{"--c-string=asset", "--length-type=unsigned long", "--header", header, source, target},
-         "Quell Datei \"" + source +
-             "\" ist zu groß für asset_len vom Typ unsigned long: höchstens 4294967295 Bytes"},
+         "Source file \"" + source +
+             "\" is too large for asset_len of type unsigned long: at most 4294967295 bytes"},
         {{"--c-array=asset", "--header", "/dev/full", "--length=2", source, target},
-         "Ziel Datei \"/dev/full\" kann nicht geschrieben werden: No space left on device"},
+         "Target file \"/dev/full\" cannot be written: No space left on device"},
         {{"--c-array=asset", "--header", directory.file("none/asset.h"), source, target},
-         "Ziel Datei \"" + directory.file("none/asset.h") +
-             "\" kann nicht angelegt werden: No such file or directory"},
+         "Target file \"" + directory.file("none/asset.h") +
+             "\" cannot be created: No such file or directory"},
     };
     for (const auto& failure : cases) {
         writeFile(target, "old");
@@ -174,7 +174,7 @@ TEST_F(CliHeader, KeepsTheTargetAndTheHeaderOnACancel)
     const testing::CliResult result = cli.wait();
     slow.stop();
     EXPECT_EQ(result.exitCode, 128 + SIGTERM);
-    EXPECT_EQ(result.err, "octavel-cli: Abgebrochen: Ziel Datei nicht geschrieben\n");
+    EXPECT_EQ(result.err, "octavel-cli: Cancelled: target file not written\n");
     expectBothOld();
 }
 

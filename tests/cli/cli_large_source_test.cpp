@@ -75,8 +75,8 @@ TEST(CliLargeSource, RefusesAPipeOfMoreBytesThanTheLengthTypeCounts)
     ::close(input[0]);
     feeder.join();
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, "octavel-cli: Quell Datei \"-\" ist zu groß für big_len vom Typ "
-                          "unsigned int: höchstens 4294967295 Bytes\n");
+    EXPECT_EQ(result.err, "octavel-cli: Source file \"-\" is too large for big_len of type "
+                          "unsigned int: at most 4294967295 bytes\n");
     EXPECT_EQ(testing::readFile(header), "old header");
 }
 

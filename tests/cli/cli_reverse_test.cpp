@@ -114,7 +114,7 @@ TEST_F(CliReverseRefusal, SaysWhereTheListingGoesWrongAndKeepsTheOldTarget)
     EXPECT_EQ(result.exitCode, 1);
     // With 8 values a line, the first line is short.
     EXPECT_EQ(result.err, "octavel-cli: Listing \"" + source +
-                              "\", Zeile 1, Spalte 11: erwartet \"0\", gefunden CR\n");
+                              "\", line 1, column 11: expected \"0\", found CR\n");
     expectTheOldTargetAlone();
 }
 

@@ -102,22 +102,22 @@ TEST_F(Cli, ReportsRefusalsAndFailuresOnStandardError)
         std::string input;
         std::string message;
     } cases[] = {
-        {{"", target}, "/dev/null", "Keine Quell Datei angegeben"},
-        {{source, ""}, "/dev/null", "Keine Ziel Datei angegeben"},
-        {{source, source}, "/dev/null", "Quell und Ziel Datei identisch"},
-        {{"-", target}, target, "Quell und Ziel Datei identisch"},
+        {{"", target}, "/dev/null", "No source file given"},
+        {{source, ""}, "/dev/null", "No target file given"},
+        {{source, source}, "/dev/null", "Source and target file are the same"},
+        {{"-", target}, target, "Source and target file are the same"},
         {{directory.file("missing"), target},
          "/dev/null",
-         "Quell Datei \"" + directory.file("missing") +
-             "\" kann nicht geöffnet werden: No such file or directory"},
+         "Source file \"" + directory.file("missing") +
+             "\" cannot be opened: No such file or directory"},
         {{source, "/dev/full"},
          "/dev/null",
-         "Ziel Datei \"/dev/full\" kann nicht geschrieben werden: No space left on device"},
-        {{directory.file("alias"), fifo}, "/dev/null", "Quell und Ziel Datei identisch"},
-        {{fifo, directory.file("alias")}, "/dev/null", "Quell und Ziel Datei identisch"},
+         "Target file \"/dev/full\" cannot be written: No space left on device"},
+        {{directory.file("alias"), fifo}, "/dev/null", "Source and target file are the same"},
+        {{fifo, directory.file("alias")}, "/dev/null", "Source and target file are the same"},
         {{source, socketPath},
          "/dev/null",
-         "Ziel Datei \"" + socketPath + "\" kann nicht angelegt werden: Datei ist ein Socket"},
+         "Target file \"" + socketPath + "\" cannot be created: File is a socket"},
     };
     for (const auto& failure : cases) {
         const testing::CliResult result = runCli(failure.arguments, directory, failure.input);
@@ -149,8 +149,8 @@ TEST_F(Cli, EscapesControlCharactersInMessages)
         const std::string name = directory.file(escaped.name);
         const std::string shown = directory.file(escaped.shown);
         const testing::CliResult missing = runCli({name, target}, directory);
-        EXPECT_EQ(missing.err, "octavel-cli: Quell Datei \"" + shown +
-                                   "\" kann nicht geöffnet werden: No such file or directory\n");
+        EXPECT_EQ(missing.err, "octavel-cli: Source file \"" + shown +
+                                   "\" cannot be opened: No such file or directory\n");
         const testing::CliResult unknown = runCli({"--" + escaped.name, source, target}, directory);
         EXPECT_TRUE(
             unknown.err.starts_with("octavel-cli: unknown option '--" + escaped.shown + "'"))
@@ -205,7 +205,7 @@ TEST_F(Cli, ReportsAFullStandardOutputForHelpAndVersion)
     for (const char* option : {"--help", "--version"}) {
         const testing::CliResult result = runCli({option}, directory, {.output = full});
         EXPECT_EQ(result.exitCode, 1) << option;
-        EXPECT_EQ(result.err, "octavel-cli: Standardausgabe kann nicht geschrieben werden: No "
+        EXPECT_EQ(result.err, "octavel-cli: Standard output cannot be written: No "
                               "space left on device\n")
             << option;
     }

@@ -59,7 +59,7 @@ TEST_F(SourceChange, FailsTheRunAndKeepsTheTarget)
         expectTheOldTargetAlone();
     }
     EXPECT_EQ(messages::sourceChanged("a.bin"),
-              "Quell Datei \"a.bin\" hat sich während des Lesens geändert");
+              "Source file \"a.bin\" changed while it was read");
 }
 
 // Their size says 0 or 4096, whatever they hold, and stays so.
@@ -91,7 +91,7 @@ TEST_F(SourceChange, FailsTheCommandLineRun)
     const testing::CliResult result = cli.wait();
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
-              "octavel-cli: Quell Datei \"" + source + "\" hat sich während des Lesens geändert\n");
+              "octavel-cli: Source file \"" + source + "\" changed while it was read\n");
     expectTheOldTargetAlone();
 }
 

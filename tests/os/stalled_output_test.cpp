@@ -43,7 +43,7 @@ TEST(StalledOutput, CancelEndsARunWhoseOutputTakesNoMore)
                               startupSettings(), NameConvention::CommandLine, {&cancel, {}});
             canceller.join();
             return outcome.result == RunOutcome::Result::Cancelled &&
-                           outcome.message == messages::kCancelledInPlace
+                           outcome.message == messages::cancelledInPlace()
                        ? 0
                        : 1;
         });
@@ -62,7 +62,7 @@ TEST(StalledOutput, OneFifoUnderTwoNamesIsOneFile)
     std::filesystem::create_symlink(fifo, directory.file("alias"));
     const int status = testing::inChild([&] {
         const RunOutcome outcome = runConversion(directory.file("alias"), fifo, startupSettings());
-        return outcome.message == messages::kSameFile ? 0 : 1;
+        return outcome.message == messages::sameFile() ? 0 : 1;
     });
     EXPECT_EQ(status, 0) << "the FIFO under two names was not refused";
 
@@ -146,7 +146,7 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err,
                   run.errorToo ? ""
-                               : "octavel-cli: Abgebrochen: Ziel nicht vollständig geschrieben\n");
+                               : "octavel-cli: Cancelled: target not completely written\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }
     if (!notRun.empty()) {

@@ -583,13 +583,13 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
         int receivedOn; // where to read what the run wrote; -1 for the appended file's name
         std::string received;
     } cases[] = {
-        {kCommandLine, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone),
+        {kCommandLine, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::done()),
          pipeEnds[0], listing},
-        {kCommandLine, fdName("/dev/fd/", sockets[0]), std::string(messages::kDone), sockets[1],
+        {kCommandLine, fdName("/dev/fd/", sockets[0]), std::string(messages::done()), sockets[1],
          listing},
-        {kCommandLine, fdName("/dev/fd/", appended), std::string(messages::kDone), -1,
+        {kCommandLine, fdName("/dev/fd/", appended), std::string(messages::done()), -1,
          "old\n" + listing},
-        {kCommandLine, fdName("/dev/fd/", deleted), std::string(messages::kDone), deleted, listing},
+        {kCommandLine, fdName("/dev/fd/", deleted), std::string(messages::done()), deleted, listing},
         {kCommandLine, "/dev/fd/999",
          messages::targetNotWritten("/dev/fd/999",
                                     std::make_error_code(std::errc::bad_file_descriptor)),
@@ -604,7 +604,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
                                     std::make_error_code(std::errc::bad_file_descriptor)),
          pipeEnds[0], ""},
         // The window's names are names: a pipe is written as any pipe, a file is replaced.
-        {kWindow, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::kDone), pipeEnds[0],
+        {kWindow, fdName("/proc/self/fd/", pipeEnds[1]), std::string(messages::done()), pipeEnds[0],
          listing},
         {kWindow, fdName("/dev/fd/", sockets[0]),
          messages::targetNotCreated(fdName("/dev/fd/", sockets[0]), TargetError::Socket),
@@ -612,7 +612,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
         {kWindow, fdName("/dev/fd/", deleted),
          messages::targetNotCreated(fdName("/dev/fd/", deleted), TargetError::WithoutName),
          pipeEnds[0], ""},
-        {kWindow, fdName("/dev/fd/", appended), std::string(messages::kDone), -1, listing},
+        {kWindow, fdName("/dev/fd/", appended), std::string(messages::done()), -1, listing},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.targetName + (run.names == kWindow ? ", in the window" : ""));
@@ -627,7 +627,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNames)
                   run.received);
     }
     EXPECT_EQ(messages::targetNotCreated("/dev/fd/5", TargetError::WithoutName),
-              "Ziel Datei \"/dev/fd/5\" kann nicht angelegt werden: Datei hat keinen Namen");
+              "Target file \"/dev/fd/5\" cannot be created: File has no name");
     EXPECT_EQ(directory.names(),
               (std::vector<std::string>{"appended.txt", "socket", "source.bin"}));
     for (const int fd :
@@ -659,7 +659,7 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
     const std::string relativeLink = directory.file("rel");
     fs::create_symlink(climb + "proc/self/fd/1", relativeLink);
     const std::string listing(kListingOfMZ);
-    const std::string badDescriptor = " kann nicht geschrieben werden: Bad file descriptor\n";
+    const std::string badDescriptor = " cannot be written: Bad file descriptor\n";
 
     const struct {
         const char* what;
@@ -682,11 +682,11 @@ TEST(TargetReplacement, WritesThroughItsOwnDescriptorNamesInTheCommandLine)
         {"a log opened by >>, through a relative link", relativeLink, -1, -1, 0, "old\n" + listing,
          ""},
         {"a pipe's read end", "/dev/stdout", pipeEnds[0], -1, 1, "old\n",
-         "octavel-cli: Ziel Datei \"/dev/stdout\"" + badDescriptor},
+         "octavel-cli: Target file \"/dev/stdout\"" + badDescriptor},
         {"a pipe's read end, as -", "-", pipeEnds[0], -1, 1, "old\n",
-         "octavel-cli: Ziel Datei \"-\"" + badDescriptor},
+         "octavel-cli: Target file \"-\"" + badDescriptor},
         {"a descriptor that is not open", "/dev/fd/999", -1, -1, 1, "old\n",
-         "octavel-cli: Ziel Datei \"/dev/fd/999\"" + badDescriptor},
+         "octavel-cli: Target file \"/dev/fd/999\"" + badDescriptor},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.what);

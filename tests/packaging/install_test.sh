@@ -18,6 +18,7 @@ command_line=(
     lib/cmake/Octavel/OctavelConfigVersion.cmake
     lib/cmake/Octavel/OctavelTargets.cmake
     lib/cmake/Octavel/OctavelAddListing.cmake
+    share/locale/de/LC_MESSAGES/octavel.mo
 )
 window=(
     bin/octavel
@@ -86,6 +87,13 @@ listing=$("$prefix/bin/octavel-cli" "$work/sample.bin" - | od -An -c | tr -s ' '
 wanted=$(printf '0x4D,0x5A,0x90,0x00,0x03,0x00,0x00,0x00,0x04,0x00,0x00,0x00,0xFF,0xFF,0x00,0x00,\r\n0xB8\r\n' | od -An -c | tr -s ' ')
 [ "$listing" = "$wanted" ] || { echo "the installed octavel-cli wrote a wrong listing"; status=1; }
 "$prefix/bin/octavel-cli" --version | grep -q '^octavel-cli [0-9]' || { echo "no version"; status=1; }
+
+# The installed catalogue is the one octavel-cli finds, wherever the prefix lies.
+if locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+    said=$(LC_ALL=de_DE.UTF-8 "$prefix/bin/octavel-cli" "$work/sample.bin" "$work/sample.bin" 2>&1) || true
+    [ "$said" = "octavel-cli: Quell und Ziel Datei identisch" ] ||
+        { echo "the installed octavel-cli does not speak German under de_DE.UTF-8: $said"; status=1; }
+fi
 
 cmake --install "$build" --prefix "$work/cli" --component cli >/dev/null
 expect_installed "$work/cli" "${command_line[@]}"

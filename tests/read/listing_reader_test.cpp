@@ -222,35 +222,35 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
         std::string expected;
         std::string found;
     } cases[] = {
-        {"0x01,0xG2\r\n", ListingFormat(), 1, 8, "eine Hex-Ziffer", "\"G\""},
-        {"0x01,0x2a\r\n", ListingFormat(), 1, 9, "eine Hex-Ziffer", "\"a\""},
-        {"0x01,0x02", ListingFormat(), 1, 10, "\",\" oder CR", "das Ende des Listings"},
-        {"0x01,0x0", ListingFormat(), 1, 9, "eine Hex-Ziffer", "das Ende des Listings"},
+        {"0x01,0xG2\r\n", ListingFormat(), 1, 8, "a hex digit", "\"G\""},
+        {"0x01,0x2a\r\n", ListingFormat(), 1, 9, "a hex digit", "\"a\""},
+        {"0x01,0x02", ListingFormat(), 1, 10, "\",\" or CR", "the end of the listing"},
+        {"0x01,0x0", ListingFormat(), 1, 9, "a hex digit", "the end of the listing"},
         {"0x01,,0x02\r\n", ListingFormat(), 1, 6, "\"0\"", "\",\""},
-        {"0x01 0x02\r\n", ListingFormat(), 1, 5, "\",\" oder CR", "\" \""},
-        {"0x01\r\n\r\n", ListingFormat(), 2, 1, "das Ende des Listings", "CR"},
-        {"0x01\n", ListingFormat(), 1, 5, "\",\" oder CR", "LF"},
+        {"0x01 0x02\r\n", ListingFormat(), 1, 5, "\",\" or CR", "\" \""},
+        {"0x01\r\n\r\n", ListingFormat(), 2, 1, "the end of the listing", "CR"},
+        {"0x01\n", ListingFormat(), 1, 5, "\",\" or CR", "LF"},
         {"01,02,03,04,05,06,07,08,09\r\n", plain(), 1, 24, "CR", "\",\""},
-        {"01,02,03\r\n04\r\n", plain(), 2, 1, "das Ende des Listings", "\"0\""},
+        {"01,02,03\r\n04\r\n", plain(), 2, 1, "the end of the listing", "\"0\""},
         {"01,02,03,04,05,06,07,08\r\n\x80", plain(), 2, 1,
-         "eine Hex-Ziffer oder das Ende des Listings", "das Byte 0x80"},
+         "a hex digit or the end of the listing", "the byte 0x80"},
         {"\r\n", ListingFormat(), 1, 1, "\"0\"", "CR"},
-        {"", withDeclaration(), 1, 1, "\"#\"", "das Ende des Listings"},
+        {"", withDeclaration(), 1, 1, "\"#\"", "the end of the listing"},
         {declared + "0x01\n};\nconst unsigned long long data_len = 21ULL;\n" + sizeCheck("1"),
-         withDeclaration(), after + 2, 37, "die Zahl der Bytes, 1", "\"21\""},
+         withDeclaration(), after + 2, 37, "the number of bytes, 1", "\"21\""},
         {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("1") + "x",
-         withDeclaration(), after + 9, 1, "das Ende des Listings", "\"x\""},
+         withDeclaration(), after + 9, 1, "the end of the listing", "\"x\""},
         {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL", withDeclaration(),
-         after + 2, 41, "\";\"", "das Ende des Listings"},
+         after + 2, 41, "\";\"", "the end of the listing"},
         // The array's size in the check of a second text must be the elements listed.
         {declared + "0x01\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("2"),
          withDeclaration(), after + 4, 33, "\"1\"", "\"2\""},
         {declared + "0x01,0x00\n};\nconst unsigned long long data_len = 1ULL;\n" + sizeCheck("1"),
          withDeclaration(true), after + 4, 33, "\"2\"", "\"1\""},
         {declared + "0x01\n};\nconst unsigned long long data_len = 0ULL;\n" + sizeCheck("1"),
-         withDeclaration(true), after, 4, "den Wert 00, den --nul anhängt", "\"1\""},
+         withDeclaration(true), after, 4, "the value 00 that --nul appends", "\"1\""},
         {declared + "0xF0\n};\nconst unsigned long long data_len = 0ULL;\n" + sizeCheck("1"),
-         withDeclaration(true), after, 3, "den Wert 00, den --nul anhängt", "\"F\""},
+         withDeclaration(true), after, 3, "the value 00 that --nul appends", "\"F\""},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);
@@ -284,24 +284,24 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
         std::string found;
     } cases[] = {
         {opening + "\"\\101\"\n" + closing + "1" + popped + "\n", after + 12, 1,
-         "das Ende des Listings", "LF"},
-        {opening + "\"\\101\"\n" + closing + "21" + popped, after + 2, 37, "die Zahl der Bytes, 1",
+         "the end of the listing", "LF"},
+        {opening + "\"\\101\"\n" + closing + "21" + popped, after + 2, 37, "the number of bytes, 1",
          "\"21\""},
         {opening + "\"\\101\"\n" + closing + "1" + parts.tail(1), after + 7, 33, "\"2\"", "\"1\""},
         {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3,
-         "eine Oktal-Ziffer von 0 bis 3", "\"4\""},
-        {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "eine Oktal-Ziffer", "\"8\""},
+         "an octal digit from 0 to 3", "\"4\""},
+        {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "an octal digit", "\"8\""},
         {opening + "\"\\x41\"\n" + closing + "1" + popped, after, 3,
-         "eine Oktal-Ziffer von 0 bis 3", "\"x\""},
-        {opening + "\"A\"\n" + closing + "1" + popped, after, 2, "\"\\\" oder \"\"\"", "\"A\""},
+         "an octal digit from 0 to 3", "\"x\""},
+        {opening + "\"A\"\n" + closing + "1" + popped, after, 2, "\"\\\" or \"\"\"", "\"A\""},
         {opening + "\"\\101\"\r\n" + closing + "1" + popped, after, 7, "LF", "CR"},
         // Every line but the last is full, and an empty literal stands only for no bytes.
         {opening + "\"\\101\"\n\"\\102\"\n" + closing + "2" + popped, after + 1, 1, "\";\"",
          "\"\"\""},
         {opening + fullLine + "\"\"\n" + closing + "64" + popped, after + 1, 2, "\"\\\"", "\"\"\""},
-        {opening + fullLine + "x", after + 1, 1, "\"\"\" oder \";\"", "\"x\""},
-        {opening + fullLine.substr(0, 97), after, 98, "\"\\\" oder \"\"\"",
-         "das Ende des Listings"},
+        {opening + fullLine + "x", after + 1, 1, "\"\"\" or \";\"", "\"x\""},
+        {opening + fullLine.substr(0, 97), after, 98, "\"\\\" or \"\"\"",
+         "the end of the listing"},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);
@@ -370,25 +370,25 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         std::uint64_t column;
         std::string expected;
     } cases[] = {
-        {"0x01 0x02\n", ListingFormat(), 1, 6, "\",\" oder ein Zeilenende"},
-        {"0x01,,0x02\n", ListingFormat(), 1, 6, "einen Wert"},
-        {",0x01\n", ListingFormat(), 1, 1, "einen Wert"},
-        {"0x01,\n0xZ1\n", ListingFormat(), 2, 3, "eine Hex-Ziffer"},
-        {"0x1\n", ListingFormat(), 1, 4, "eine Hex-Ziffer"},
+        {"0x01 0x02\n", ListingFormat(), 1, 6, "\",\" or a line end"},
+        {"0x01,,0x02\n", ListingFormat(), 1, 6, "a value"},
+        {",0x01\n", ListingFormat(), 1, 1, "a value"},
+        {"0x01,\n0xZ1\n", ListingFormat(), 2, 3, "a hex digit"},
+        {"0x1\n", ListingFormat(), 1, 4, "a hex digit"},
         {"x[] = {0x01,", declared, 1, 13, "\"}\""},
         {"x[] = 0x01", declared, 1, 11, "\"{\""},
-        {"0x01, , 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 1, 7, "einen Wert"},
-        {"0x01,\n, 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 2, 1, "einen Wert"},
-        {"0x01, 0x02, 0x03, 0x04, , 0x05\n", ListingFormat(), 1, 25, "einen Wert"},
-        {"x[] = {0x01, , 0x02, 0x03, 0x04 };", declared, 1, 14, "einen Wert"},
-        {"0x41#\n", ListingFormat({16, "", "0x", ";"}), 1, 5, "\",\", \";\" oder ein Zeilenende"},
+        {"0x01, , 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 1, 7, "a value"},
+        {"0x01,\n, 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 2, 1, "a value"},
+        {"0x01, 0x02, 0x03, 0x04, , 0x05\n", ListingFormat(), 1, 25, "a value"},
+        {"x[] = {0x01, , 0x02, 0x03, 0x04 };", declared, 1, 14, "a value"},
+        {"0x41#\n", ListingFormat({16, "", "0x", ";"}), 1, 5, "\",\", \";\" or a line end"},
         // A count after the array shows values lost.
         {"x[] = {0x01, 0x02};\nunsigned int x_len = 3;\n", ListingFormat(), 2, 22,
-         "die Zahl der Bytes, 2"},
+         "the number of bytes, 2"},
         {"x[] = {0x01};\nunsigned x_len = 18446744073709551617;", ListingFormat(), 2, 18,
-         "die Zahl der Bytes, 1"},
+         "the number of bytes, 1"},
         // With --nul, the 0 dropped is not an empty source's stand-in.
-        {"x[] = {0xFF, 0x00};\nunsigned x_len = 0;", declaredNul, 2, 18, "die Zahl der Bytes, 1"},
+        {"x[] = {0xFF, 0x00};\nunsigned x_len = 0;", declaredNul, 2, 18, "the number of bytes, 1"},
         // In C a number without 0x is decimal.
         {"char d[] = { 10, 20 };", ListingFormat(), 1, 14, "\"0x\""},
         {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
@@ -397,7 +397,7 @@ TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
         {"/* {", ListingFormat(), 1, 5, "*/"},
         {"// {", ListingFormat(), 1, 5, "LF"},
         {"x[] = {0x01};\n// x_len is\nint x_len = 2;\n", ListingFormat(), 3, 13,
-         "die Zahl der Bytes, 1"},
+         "the number of bytes, 1"},
     };
     for (const auto& damaged : cases) {
         const Read read = readBack(damaged.listing, damaged.format, ListingReading::Lenient);
@@ -517,7 +517,7 @@ TEST_F(ReverseRun, RefusesADamagedListingAndLeavesTheOldTarget)
         writeFile(source, damaged.listing);
         const RunOutcome outcome = runReverse({source, target, ListingFormat(), damaged.reading});
         EXPECT_EQ(outcome.result, RunOutcome::Result::Failed);
-        EXPECT_TRUE(outcome.message.starts_with("Listing \"" + source + "\", Zeile "))
+        EXPECT_TRUE(outcome.message.starts_with("Listing \"" + source + "\", line "))
             << outcome.message;
         expectTheOldTargetAlone();
     }
@@ -529,10 +529,10 @@ TEST_F(ReverseRun, ReplacesTheTargetWithTheBytes)
     writeFile(source, "0x4D,0x5A,0x90\r\n");
     const RunOutcome outcome = runReverse({source, target, ListingFormat()});
     EXPECT_EQ(outcome.result, RunOutcome::Result::Done);
-    EXPECT_EQ(outcome.message, messages::kDone);
+    EXPECT_EQ(outcome.message, messages::done());
     EXPECT_EQ(outcome.bytes, 3U);
     EXPECT_EQ(readFile(target), "MZ\x90");
-    EXPECT_EQ(runReverse({source, source, ListingFormat()}).message, messages::kSameFile);
+    EXPECT_EQ(runReverse({source, source, ListingFormat()}).message, messages::sameFile());
 }
 
 } // namespace

@@ -41,13 +41,13 @@ TEST_F(ConversionRun, RefusesMissingAndIdenticalNamesInOrderWithoutTouchingAFile
         std::string targetName;
         std::string_view message;
     } cases[] = {
-        {"", "", messages::kNoSource},
-        {"", target, messages::kNoSource},
-        {source, "", messages::kNoTarget},
-        {source, source, messages::kSameFile},
-        {directory.file("missing"), directory.file("missing"), messages::kSameFile},
-        {directory.path().string() + "/./source.bin", source, messages::kSameFile},
-        {source, directory.path().string() + "//source.bin", messages::kSameFile},
+        {"", "", messages::noSource()},
+        {"", target, messages::noSource()},
+        {source, "", messages::noTarget()},
+        {source, source, messages::sameFile()},
+        {directory.file("missing"), directory.file("missing"), messages::sameFile()},
+        {directory.path().string() + "/./source.bin", source, messages::sameFile()},
+        {source, directory.path().string() + "//source.bin", messages::sameFile()},
     };
     for (const auto& refusal : cases) {
         const RunOutcome outcome =
@@ -65,8 +65,8 @@ TEST_F(ConversionRun, RefusesATargetThatLinksToTheSource)
     fs::create_symlink(source, directory.file("symbolic"));
     fs::create_hard_link(source, directory.file("hard"));
     for (const std::string& link : {directory.file("symbolic"), directory.file("hard")}) {
-        EXPECT_EQ(runConversion(source, link, startupSettings()).message, messages::kSameFile);
-        EXPECT_EQ(runConversion(link, source, startupSettings()).message, messages::kSameFile);
+        EXPECT_EQ(runConversion(source, link, startupSettings()).message, messages::sameFile());
+        EXPECT_EQ(runConversion(link, source, startupSettings()).message, messages::sameFile());
     }
     EXPECT_EQ(readFile(source), "MZ");
 }
@@ -78,7 +78,7 @@ TEST_F(ConversionRun, WritesTheListingAndReportsDone)
     writeFile(target, std::string(100000, 'o')); // an existing, longer target is overwritten
     const RunOutcome outcome = runConversion(source, target, resetSettings());
     EXPECT_EQ(outcome.result, Result::Done);
-    EXPECT_EQ(outcome.message, messages::kDone);
+    EXPECT_EQ(outcome.message, messages::done());
     EXPECT_EQ(outcome.bytes, 1000U);
     EXPECT_EQ(readFile(target), referenceListing(bytes, resetSettings()));
     EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
@@ -164,10 +164,10 @@ TEST_F(ConversionRun, ReportsEachFailureByFileAndReasonAndKeepsTheOldTarget)
 TEST_F(ConversionRun, ExplainsTheFailureMessages)
 {
     EXPECT_EQ(messages::sourceNotRead("a.bin", std::make_error_code(std::errc::io_error)),
-              "Quell Datei \"a.bin\" kann nicht gelesen werden: Input/output error");
+              "Source file \"a.bin\" cannot be read: Input/output error");
     EXPECT_EQ(
         messages::targetNotWritten("a.txt", std::make_error_code(std::errc::no_space_on_device)),
-        "Ziel Datei \"a.txt\" kann nicht geschrieben werden: No space left on device");
+        "Target file \"a.txt\" cannot be written: No space left on device");
 }
 
 // A disk that fills up in the middle of a run, made with a file size limit in a child process.
@@ -225,7 +225,7 @@ TEST_F(ConversionRun, CancelledRunLeavesTheOldTarget)
         const RunOutcome outcome =
             runConversion(source, target, startupSettings(), NameConvention::PlainFiles, control);
         EXPECT_EQ(outcome.result, Result::Cancelled);
-        EXPECT_EQ(outcome.message, messages::kCancelled);
+        EXPECT_EQ(outcome.message, messages::cancelled());
         EXPECT_EQ(fs::exists(target) ? readFile(target) : "none", run.oldTarget ? "old" : "none");
         EXPECT_EQ(directory.names(), run.oldTarget
                                          ? (std::vector<std::string>{"source.bin", "target.txt"})
@@ -404,11 +404,11 @@ TEST_F(HeaderRun, RefusesAHeaderThatIsTheSourceOrTheTargetWithoutTouchingAFile)
         std::string headerName;
         std::string_view message;
     } cases[] = {
-        {target, source, messages::kSameFile},
-        {target, directory.file("to-source"), messages::kSameFile},
-        {newTarget, newTarget, messages::kSameTargets},
+        {target, source, messages::sameFile()},
+        {target, directory.file("to-source"), messages::sameFile()},
+        {newTarget, newTarget, messages::sameTargets()},
         // Two names of one file that does not exist yet.
-        {newTarget, directory.path().string() + "/./new.h", messages::kSameTargets},
+        {newTarget, directory.path().string() + "/./new.h", messages::sameTargets()},
     };
     for (const auto& refusal : cases) {
         ConversionRequest declared = request(refusal.headerName);
@@ -448,7 +448,7 @@ TEST_F(HeaderRun, KeepsTheOldTargetAndHeaderOnAFailureOrACancel)
         {large, header, CArrayDeclaration::LengthType::UnsignedLong, false,
          messages::sourceTooLarge(large, "asset_len", "unsigned long", 4294967295)},
         {source, header, CArrayDeclaration::LengthType::UnsignedLongLong, true,
-         std::string(messages::kCancelled)},
+         std::string(messages::cancelled())},
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.message);

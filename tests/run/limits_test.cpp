@@ -58,7 +58,7 @@ TEST_F(Limits, FailTheRunInTheCore)
         rlim_t limit;
         std::string message;
     } cases[] = {
-        {"memory", RLIMIT_AS, true, 512 << 10, std::string(messages::kOutOfMemory)},
+        {"memory", RLIMIT_AS, true, 512 << 10, std::string(messages::outOfMemory())},
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
@@ -94,7 +94,7 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
         std::string message;
     } cases[] = {
         {"file size", RLIMIT_FSIZE, 1 << 16,
-         "Ziel Datei \"" + target + "\" kann nicht geschrieben werden: File too large"},
+         "Target file \"" + target + "\" cannot be written: File too large"},
     };
     for (const auto& limited : cases) {
         SCOPED_TRACE(limited.what);
@@ -163,7 +163,7 @@ TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
     const std::string listing =
         testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
     const std::set<std::string> failures = {
-        "octavel-cli: " + std::string(messages::kOutOfMemory) + "\n",
+        "octavel-cli: " + std::string(messages::outOfMemory()) + "\n",
     };
     std::set<int> exitCodes;
     for (rlim_t mebibytes = 2; mebibytes <= 48; ++mebibytes) {

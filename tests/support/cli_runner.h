@@ -93,10 +93,18 @@ struct CliSetup {
     std::vector<int> ignoredSignals = {};            // as nohup or a shell's background job
     // A session of its own whose terminal, /dev/tty, is the one standard error is on.
     bool standardErrorIsItsTerminal = false;
+    // The locale's variables (LANGUAGE, LC_*, LANG) of the run; those of the tests go.
+    std::vector<std::string> localeVariables = {"LC_ALL=C"};
 };
 
-// A running octavel-cli in the C locale, so that the system's reasons are in English, and
-// with no core dumps.
+inline bool namesTheLocale(std::string_view variable)
+{
+    return variable.starts_with("LANGUAGE=") || variable.starts_with("LANG=") ||
+           variable.starts_with("LC_");
+}
+
+// A running octavel-cli, in the C locale unless the setup names another, so that the messages
+// and the system's reasons are in English, and with no core dumps.
 class CliProcess {
 public:
     CliProcess(const std::vector<std::string>& arguments, const TemporaryDirectory& directory,
@@ -113,12 +121,13 @@ public:
         argv.push_back(nullptr);
         std::vector<char*> environment;
         for (char** variable = environ; *variable; ++variable) {
-            if (!std::string_view(*variable).starts_with("LC_ALL=")) {
+            if (!namesTheLocale(*variable)) {
                 environment.push_back(*variable);
             }
         }
-        static std::string cLocale = "LC_ALL=C";
-        environment.push_back(cLocale.data());
+        for (const std::string& variable : setup.localeVariables) {
+            environment.push_back(const_cast<char*>(variable.c_str()));
+        }
         environment.push_back(nullptr);
 
         pid_ = ::fork();

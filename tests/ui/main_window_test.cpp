@@ -447,7 +447,7 @@ private slots:
         }
         QCOMPARE(window.messages->shown,
                  (std::vector<ShownMessage>{
-                     {QString::fromUtf8(messages::kNoThread.data(), messages::kNoThread.size()),
+                     {QString::fromUtf8(messages::noThread()),
                       MessageKind::Warning}}));
         QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
         QCOMPARE(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));

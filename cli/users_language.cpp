@@ -1,0 +1,69 @@
+#include "users_language.h"
+
+#include "conversion/base/translation.h"
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <libintl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace octavel::cli {
+
+namespace {
+
+constexpr const char* kTextDomain = OCTAVEL_TEXT_DOMAIN;
+
+// Whether the locale of messages, as the environment names it, may have words of its own: C,
+// POSIX and C.UTF-8 are English, unless LANGUAGE asks for others.
+bool messagesHaveALanguage()
+{
+    if (const char* language = std::getenv("LANGUAGE"); language != nullptr && *language != '\0') {
+        return true;
+    }
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            const std::string_view name(value);
+            return name != "C" && name != "POSIX" && !name.starts_with("C.");
+        }
+    }
+    return false;
+}
+
+// The catalogues lie where they lie to the program, so that an installed Octavel finds its own
+// wherever it was installed, and the build tree its own too.
+std::string catalogueFolder()
+{
+    std::array<char, 4096> program{};
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= program.size()) {
+        return OCTAVEL_LOCALE_DIR;
+    }
+    std::string folder(program.data(), static_cast<std::size_t>(length));
+    folder.erase(folder.rfind('/') + 1);
+    return folder + OCTAVEL_LOCALE_DIR_FROM_PROGRAM;
+}
+
+const char* fromCatalogue(const char* english)
+{
+    return ::dgettext(kTextDomain, english);
+}
+
+} // namespace
+
+void speakTheUsersLanguage()
+{
+    // Only for a language of its own: loading a locale costs a short run a tenth of its time.
+    if (!messagesHaveALanguage()) {
+        return;
+    }
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+    ::bindtextdomain(kTextDomain, catalogueFolder().c_str());
+    useTranslation(fromCatalogue);
+}
+
+} // namespace octavel::cli

@@ -1,0 +1,10 @@
+# Sourced: xgettext_texts OUTPUT gathers every text that passes through translated() in the
+# files that octavel-cli is built of into the template OUTPUT.
+xgettext_texts() {
+    local root
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    (cd "$root" && find conversion cli -name '*.cpp' | LC_ALL=C sort |
+        xgettext --files-from=- --output="$1" --language=C++ --from-code=UTF-8 \
+            --keyword=translated:1 --no-wrap --add-location=file --sort-by-file \
+            --package-name=Octavel --msgid-bugs-address=octavel@octavel.org)
+}
