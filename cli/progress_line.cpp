@@ -22,7 +22,8 @@ std::string number(std::uint64_t bytes, const ByteUnit& unit)
         return std::to_string(bytes);
     }
     const std::uint64_t tenths = tenthsOf(bytes, unit);
-    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    // TRANSLATORS: a number with one decimal place, such as 1.5 in "1.5 MiB".
+    return translated("%s.%s", {std::to_string(tenths / 10), std::to_string(tenths % 10)});
 }
 
 } // namespace

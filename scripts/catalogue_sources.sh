@@ -5,6 +5,6 @@ xgettext_texts() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     (cd "$root" && find conversion cli -name '*.cpp' | LC_ALL=C sort |
         xgettext --files-from=- --output="$1" --language=C++ --from-code=UTF-8 \
-            --keyword=translated:1 --no-wrap --add-location=file --sort-by-file \
+            --keyword=translated:1 --add-comments=TRANSLATORS: --no-wrap --add-location=file --sort-by-file \
             --package-name=Octavel --msgid-bugs-address=octavel@octavel.org)
 }
