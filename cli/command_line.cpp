@@ -450,9 +450,10 @@ lists what is there.
     text += translated(R"(A C and C++ declaration around the listing:
   --c-array[=NAME]     const unsigned char NAME[] holding the bytes, and
                        const unsigned long long NAME_len, their count, both
-                       declared extern "C" first, so that they link from any
-                       file of C or C++, all in an include guard of its own;
-                       NAME defaults to SOURCE's file name made an identifier
+                       declared first (extern "C" in C++), so that they link
+                       from any file of C or C++, all in an include guard of
+                       its own; NAME defaults to SOURCE's file name made an
+                       identifier
   --c-string[=NAME]    the same, with the bytes given as string literals of
                        octal escapes, 64 bytes to a line, which compilers read
                        many times as fast; the literal's own 0 follows the
@@ -464,9 +465,11 @@ lists what is there.
   --xxd-name           NAME as xxd -i makes it of SOURCE as written: every byte
                        but A-Z, a-z and 0-9 a _, and __ in front of a leading
                        digit (img/logo.png: img_logo_png), refused where that
-                       is no NAME a program can use (3d.bin: __3d_bin)
+                       is no NAME a program can use (3d.bin: __3d_bin); for
+                       xxd -i's types too, add --mutable --length-type
+                       "unsigned int"
   --static             static storage for both, so that several files of a
-                       program can include the text
+                       program can include the text, or a function
   --align N            the array's address a multiple of N, a power of two up
                        to 4096; needs C11 or C++11 (alignas), left out in C99
   --nul                one 0 byte after the bytes, not counted in NAME_len;
@@ -487,10 +490,10 @@ An empty SOURCE gives an array of one 0 byte and NAME_len 0. A NAME given must
 be a C identifier, no keyword, not main, no macro gcc predefines (linux, unix)
 and none of the compilers' own (__x, _X, a__b, x_). Made of a file name it is
 always one a program can use: every byte but A-Z, a-z, 0-9 and _ a _, a run of
-_ one _, a _ at the end or before a leading capital dropped, and a _ in front
-of a leading digit (my-logo.v2.png: my_logo_v2_png, 3d.bin: _3d_bin,
-.Xresources: Xresources). A name left empty is data; one that a NAME given
-could not be, a name of the C library (stdin, errno, NULL, assert, ...), or
+_ one _, a _ at either end dropped, and data_ in front of a leading digit
+(my-logo.v2.png: my_logo_v2_png, 3d.bin: data_3d_bin, .Xresources:
+Xresources). A name left empty is data; one that a NAME given could not be, a
+name or symbol of the C library (stdin, errno, NULL, assert, stat, ...), or
 one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
 
 )",

@@ -47,6 +47,19 @@ std::string catalogueFolder()
     return folder + OCTAVEL_LOCALE_DIR_FROM_PROGRAM;
 }
 
+// The language that a catalogue's header names, or none where gettext found no catalogue and
+// handed the empty text back.
+std::string catalogueLanguage(std::string_view header)
+{
+    constexpr std::string_view kField = "Language: ";
+    const std::size_t at = header.find(kField);
+    if (at == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view rest = header.substr(at + kField.size());
+    return std::string(rest.substr(0, rest.find('\n')));
+}
+
 const char* fromCatalogue(const char* english)
 {
     return ::dgettext(kTextDomain, english);
@@ -63,6 +76,14 @@ void speakTheUsersLanguage()
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     ::bindtextdomain(kTextDomain, catalogueFolder().c_str());
+    // The system's reasons must speak the language of the catalogue found, not one that
+    // gettext would pick for them alone, further down LANGUAGE or where none of ours is.
+    const std::string language = catalogueLanguage(::dgettext(kTextDomain, ""));
+    if (language.empty()) {
+        std::setlocale(LC_MESSAGES, "C");
+        return;
+    }
+    ::setenv("LANGUAGE", language.c_str(), 1);
     useTranslation(fromCatalogue);
 }
 

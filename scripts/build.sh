@@ -41,8 +41,9 @@ timed() {
     return $status
 }
 
-# The locales whose messages the tests read: German, and English beside C.UTF-8.
-octavel_test_locales=(de_DE en_US)
+# The locales whose messages the tests read: German, English beside C.UTF-8, and French, a
+# language the system speaks and octavel-cli does not.
+octavel_test_locales=(de_DE en_US fr_FR)
 
 provide_test_locales() {
     local locale

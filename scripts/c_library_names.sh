@@ -3,7 +3,9 @@
 # the list in conversion/format/c_library_names.cpp: every name that the C standard's headers
 # declare or define, as gcc and the C library of this system give them in C (with and without
 # _GNU_SOURCE) and in C++ (where g++ always defines it), gcc's built-in functions, and std, the
-# C++ library's namespace, which g++ declares even without a header. A name counts where
+# C++ library's namespace, which g++ declares even without a header, and every symbol that the C
+# library and its maths library export or the linker defines (open, stat, end): an array of that
+# name would take the symbol's place in the program. A name counts where
 # `const unsigned char NAME[] = {0};` next to all those headers does not compile with -Wall
 # -Wextra -pedantic, or where a header defines it as a macro, even one that takes arguments.
 # What fails without any header, the compilers' own words, is the keyword list's.
@@ -53,7 +55,15 @@ failing() { # header compiler options... -> the candidates that do not compile a
 } | sort -u >"$work/failing"
 failing "$work/none.h" g++ -std=gnu++20 -x c++ | sort -u >"$work/own"
 
+exported() { # -> the symbols that libc and libm define, without their versions
+    local library
+    for library in libc.so.6 libm.so.6; do
+        nm -D --defined-only "$(gcc -print-file-name=$library)" | awk '{ sub(/@.*/, "", $3); print $3 }'
+    done | grep -E '^[A-Za-z][A-Za-z0-9_]*$'
+}
+
 {
     sort -u "$work/failing" "$work/macros" | comm -23 - "$work/own" | comm -23 - "$work/predefined"
-    echo std
+    exported
+    printf '%s\n' std end etext edata
 } | sort -u | fmt -w 100

@@ -8,6 +8,8 @@ namespace octavel {
 namespace {
 
 constexpr std::string_view kEmptyFileName = "data";
+// In front of a leading digit: a leading _ would make a name that file scope reserves.
+constexpr std::string_view kDigitPrefix = "data_";
 
 bool isDigit(char c)
 {
@@ -38,15 +40,15 @@ std::string defaultArrayName(std::string_view path)
             name += '_';
         }
     }
-    // NAME_len would hold __; _ and a capital are the compilers' own.
+    // NAME_len would hold __, and a leading _ is the compilers' and the C library's own.
     if (name.ends_with('_')) {
         name.pop_back();
     }
-    if (name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z') {
+    if (name.starts_with('_')) {
         name.erase(0, 1);
     }
     if (!name.empty() && isDigit(name.front())) {
-        name.insert(name.begin(), '_');
+        name.insert(0, kDigitPrefix);
     }
     if (name.empty()) {
         name = kEmptyFileName;

@@ -16,7 +16,7 @@ enum class Language { English, German };
 struct Words {
     std::string unknownOption;
     std::string sameFiles;
-    std::string notOpened; // up to the system's reason
+    std::string notOpened; // with the system's reason
     std::string listingFault;
     std::string helpStart;
 };
@@ -27,7 +27,8 @@ Words wordsOf(Language language, const std::string& missing, const std::string& 
         return {"octavel-cli: unbekannte Option '--bogus'\n"
                 "„octavel-cli --help“ liefert weitere Informationen.\n",
                 "octavel-cli: Quell und Ziel Datei identisch\n",
-                "octavel-cli: Quell Datei \"" + missing + "\" kann nicht geöffnet werden: ",
+                "octavel-cli: Quell Datei \"" + missing +
+                    "\" kann nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden\n",
                 "octavel-cli: Listing \"" + listing +
                     "\", Zeile 1, Spalte 3: erwartet eine Hex-Ziffer, gefunden \"G\"\n",
                 "Aufruf: octavel-cli [OPTION]... QUELLE [ZIEL]\n"};
@@ -35,7 +36,8 @@ Words wordsOf(Language language, const std::string& missing, const std::string& 
     return {"octavel-cli: unknown option '--bogus'\n"
             "Try 'octavel-cli --help' for more information.\n",
             "octavel-cli: Source and target file are the same\n",
-            "octavel-cli: Source file \"" + missing + "\" cannot be opened: ",
+            "octavel-cli: Source file \"" + missing +
+                "\" cannot be opened: No such file or directory\n",
             "octavel-cli: Listing \"" + listing +
                 "\", line 1, column 3: expected a hex digit, found \"G\"\n",
             "Usage: octavel-cli [OPTION]... SOURCE [TARGET]\n"};
@@ -52,18 +54,24 @@ bool localeIsInstalled(const char* name)
 }
 
 // The language of messages as gettext chooses it: LANGUAGE first (unless the locale is C),
-// then LC_ALL, LC_MESSAGES and LANG. English wherever no catalogue speaks the language.
+// then LC_ALL, LC_MESSAGES and LANG. English wherever no catalogue of octavel-cli speaks the
+// language, the system's reasons too, though the system may speak it.
 TEST(CliLanguage, SpeaksOneLanguageInARun)
 {
-    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8"}) {
+    for (const char* locale : {"de_DE.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8"}) {
         if (!localeIsInstalled(locale)) {
             GTEST_SKIP() << "no locale " << locale << " here; as root: localedef -i "
                          << std::string_view(locale).substr(0, 5) << " -f UTF-8 " << locale;
         }
     }
+    testing::TemporaryDirectory directory;
+    // A copy without its catalogues beside it.
+    const std::string copy = directory.file("octavel-cli");
+    std::filesystem::copy_file(OCTAVEL_CLI_PATH, copy);
     const struct {
         std::vector<std::string> variables;
         Language language;
+        std::string program = OCTAVEL_CLI_PATH;
     } cases[] = {
         {{}, Language::English},
         {{"LC_ALL=C"}, Language::English},
@@ -79,20 +87,21 @@ TEST(CliLanguage, SpeaksOneLanguageInARun)
         {{"LC_MESSAGES=de_DE.UTF-8", "LANG=en_US.UTF-8"}, Language::German},
         {{"LANGUAGE=de", "LANG=en_US.UTF-8"}, Language::German},
         {{"LANGUAGE=fr:de", "LANG=C.UTF-8"}, Language::German},
+        {{"LANGUAGE=fr:de", "LANG=de_DE.UTF-8"}, Language::German},
+        {{"LANG=de_DE.UTF-8"}, Language::English, copy},
     };
-    testing::TemporaryDirectory directory;
     const std::string source = directory.file("source.bin");
     const std::string listing = directory.file("listing.txt");
     const std::string missing = directory.file("missing");
     testing::writeFile(source, "bytes");
     testing::writeFile(listing, "0xG1\r\n");
-    for (const auto& [variables, language] : cases) {
+    for (const auto& [variables, language, program] : cases) {
         std::string shown;
         for (const std::string& variable : variables) {
             shown += variable + " ";
         }
-        SCOPED_TRACE(shown);
-        const CliSetup setup{.localeVariables = variables};
+        SCOPED_TRACE(shown + program);
+        const CliSetup setup{.program = program, .localeVariables = variables};
         const Words words = wordsOf(language, missing, listing);
         EXPECT_EQ(runCli({"--bogus", source}, directory, setup).err, words.unknownOption);
         EXPECT_EQ(runCli({source, source}, directory, setup).err, words.sameFiles);

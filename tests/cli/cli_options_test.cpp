@@ -201,7 +201,7 @@ TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
         std::string declarationStart;
     } cases[] = {
         {"my-logo.v2.png", {"--c-array"}, "const unsigned char my_logo_v2_png[] = {\r\n"},
-        {"3d.bin", {"--c-array"}, "const unsigned char _3d_bin[] = {\r\n"},
+        {"3d.bin", {"--c-array"}, "const unsigned char data_3d_bin[] = {\r\n"},
         {"3d.bin",
          {"--c-array=model", "--static", "--line-end", "lf"},
          "static const unsigned char model[] = {\n"},

@@ -412,10 +412,16 @@ TEST_P(DerivedNameCompile, NamesOfAwkwardFilesCompileNextToTheCLibrary)
         "trailing_",
         "memcpy.",
         "strlen",
+        ".init",
+        "_start",
+        "stat",
+        "open",
+        "end",
     };
     testing::TemporaryDirectory directory;
     std::string program =
-        "#include <stdio.h>\n#include <stdlib.h>\n#include <errno.h>\n#include <string.h>\n";
+        "#include <stdio.h>\n#include <stdlib.h>\n#include <errno.h>\n#include <string.h>\n"
+        "#include <math.h>\n#include <fcntl.h>\n#include <unistd.h>\n#include <sys/stat.h>\n";
     std::string checks;
     for (std::size_t i = 0; i < std::size(fileNames); ++i) {
         const std::string source = directory.file(fileNames[i]);
@@ -429,7 +435,9 @@ TEST_P(DerivedNameCompile, NamesOfAwkwardFilesCompileNextToTheCLibrary)
         checks.append("    if (").append(name).append("_len != 2 || ").append(name);
         checks.append("[0] != 'M' || ").append(name).append("[1] != 'Z') return 1;\n");
     }
-    program += "int main(void)\n{\n" + checks + "    return 0;\n}\n";
+    // The C library's own stat, which an array of that name would stand in for.
+    program += "int main(void)\n{\n" + checks +
+               "    struct stat status;\n    return stat(\"/\", &status);\n}\n";
     const std::string main = directory.file(std::string("main.") + language.extension);
     writeFile(main, program);
     const std::string log = directory.file("compiler.log");

@@ -14,21 +14,21 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
         std::string_view name;
     } cases[] = {
         {"my-logo.v2.png", "my_logo_v2_png"},
-        {"3d.bin", "_3d_bin"},
+        {"3d.bin", "data_3d_bin"},
         {"assets/fonts/Mono_9.ttf", "Mono_9_ttf"},
         {"/abs/x", "x"},
-        {".bashrc", "_bashrc"},
+        {".bashrc", "bashrc"},
         {"grün Ö.txt", "gr_n_txt"},
         {"fav icon ünïcødé €.png", "fav_icon_n_c_d_png"},
         {"a  b.bin", "a_b_bin"},
         {"a\xff"
          "b",
          "a_b"},
-        {"__init__.py", "_init_py"},
+        {"__init__.py", "init_py"},
         {"trailing.", "trailing"},
         {"_Foo", "Foo"},
         {".Xresources", "Xresources"},
-        {"_3d", "_3d"},
+        {"_3d", "data_3d"},
         {"", "data"},
         {"_", "data"},
         {"...", "data"},
@@ -46,6 +46,12 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
         {"linux", "linux_data"},
         {"std", "std_data"},
         {"printf", "printf_data"},
+        {".init", "init"},
+        {"_start", "start"},
+        {"stat", "stat_data"},
+        {"open", "open_data"},
+        {"end", "end_data"},
+        {"etext", "etext_data"},
     };
     for (const auto& example : cases) {
         const std::string name = defaultArrayName(example.path);
@@ -59,8 +65,10 @@ TEST(CArrayDeclaration, MakesAnIdentifierOfAFileName)
 TEST(CArrayDeclaration, KnowsTheNamesOfTheCLibrary)
 {
     for (const std::string_view name :
-         {"stdin", "errno", "NULL", "assert", "EOF", "FILE", "size_t", "printf", "malloc", "index",
-          "random", "basename", "offsetof", "va_arg", "INT_MAX", "time", "I", "std"}) {
+         {"stdin",   "errno",  "NULL",  "assert", "EOF",      "FILE",     "size_t",
+          "printf",  "malloc", "index", "random", "basename", "offsetof", "va_arg",
+          "INT_MAX", "time",   "I",     "std",    "stat",     "open",     "read",
+          "environ", "end",    "etext", "edata",  "sin"}) {
         EXPECT_TRUE(isCLibraryName(name)) << name;
     }
     for (const std::string_view name :

@@ -93,6 +93,7 @@ struct CliSetup {
     std::vector<int> ignoredSignals = {};            // as nohup or a shell's background job
     // A session of its own whose terminal, /dev/tty, is the one standard error is on.
     bool standardErrorIsItsTerminal = false;
+    std::string program = OCTAVEL_CLI_PATH; // another copy of octavel-cli to run
     // The locale's variables (LANGUAGE, LC_*, LANG) of the run; those of the tests go.
     std::vector<std::string> localeVariables = {"LC_ALL=C"};
 };
@@ -114,7 +115,7 @@ public:
         // Built before fork: the child of a process with threads should ask for no memory.
         const bool becomesNobody = setup.asNobody && ::geteuid() == 0;
         std::vector<char*> argv{
-            const_cast<char*>(becomesNobody ? cliForNobody().c_str() : OCTAVEL_CLI_PATH)};
+            const_cast<char*>(becomesNobody ? cliForNobody().c_str() : setup.program.c_str())};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
