@@ -3,6 +3,7 @@
 #include "ui/close_on_signals.h"
 #include "ui/main_window.h"
 #include "ui/qt_translations.h"
+#include "ui/window_language.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     octavel::failWritesBeyondFileSizeLimit();
     QApplication application(argc, argv);
     octavel::ui::installQtTranslations(application);
+    octavel::ui::speakTheWindowsLanguage();
     QApplication::setApplicationName(QStringLiteral(OCTAVEL_PROGRAM_NAME));
     QApplication::setApplicationVersion(QStringLiteral(OCTAVEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(OCTAVEL_DESKTOP_ID));

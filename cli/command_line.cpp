@@ -116,7 +116,7 @@ Problem setLineEnd(Reading& reading, std::string_view, std::string_view text)
     if (named == std::end(kLineEndNames)) {
         std::vector<std::string> names;
         for (const LineEndName& lineEndName : kLineEndNames) {
-            names.emplace_back(lineEndName.name);
+            names.push_back(quoted(lineEndName.name));
         }
         return translated("line end must be %s, not %s", {alternatives(names), quoted(text)});
     }

@@ -6,7 +6,7 @@
 # Lists SOURCE at build time with `octavel-cli --c-array`, or with FORM string (in any case)
 # `--c-string`, whose literals compile many times as fast and take no BYTES_PER_LINE or texts.
 # The bytes are a source of <target> of their own, compiled once, as C where the calling folder
-# has C enabled and as C++ otherwise; the sources include "<NAME>.h", or "<dir>/<NAME>.h" with
+# has C enabled and the target has C sources or none of C++, and as C++ otherwise; the sources include "<NAME>.h", or "<dir>/<NAME>.h" with
 # HEADER_DIR, for its declarations. With HEADER_ONLY the header itself holds the bytes, and
 # STATIC lets several files of the target include it. Lines end in LF unless LINE_END says crlf.
 # The listing is made again when SOURCE, the options or octavel-cli change, and only then; the
@@ -58,7 +58,8 @@ function(octavel_add_listing target)
     # The parser keeps the last of a repeated keyword without a word; two values for one thing
     # are a mistake to point out, not to settle silently.
     set(given "")
-    foreach(index RANGE 1 ${ARGC})
+    math(EXPR last "${ARGC} - 1")
+    foreach(index RANGE 1 ${last})
         if("${ARGV${index}}" IN_LIST flags OR "${ARGV${index}}" IN_LIST values)
             if("${ARGV${index}}" IN_LIST given)
                 message(FATAL_ERROR "${problem}: ${ARGV${index}} is given twice.")
@@ -74,9 +75,10 @@ function(octavel_add_listing target)
     endforeach()
     # Before CMake 3.31 a keyword followed by "" leaves its variable undefined, as if it were not
     # given; a text may be empty, so look for such pairs among the arguments themselves.
-    foreach(index RANGE 1 ${ARGC})
+    # ARGV beyond ARGC may be the caller's, where the call comes from a function.
+    foreach(index RANGE 1 ${last})
         math(EXPR next "${index} + 1")
-        if("${ARGV${index}}" IN_LIST values AND DEFINED ARGV${next} AND "${ARGV${next}}" STREQUAL "")
+        if("${ARGV${index}}" IN_LIST values AND next LESS ARGC AND "${ARGV${next}}" STREQUAL "")
             set(arg_${ARGV${index}} "")
         endif()
     endforeach()
@@ -145,12 +147,28 @@ function(octavel_add_listing target)
                             "\"$<\"; give the file a name without them.")
     endif()
     if(NOT arg_HEADER_ONLY)
-        # The language the target's folder can compile; C where it can, as C compiles a large
-        # array quickest and links into C++ alike.
-        if(CMAKE_C_COMPILER_LOADED)
+        # The language the target compiles, so that its flags fit: C where it has C sources or
+        # none of C++, as C compiles a large array quickest and links into C++ alike; C++ for a
+        # target of C++ alone.
+        set(target_languages "")
+        get_target_property(target_sources "${target}" SOURCES)
+        foreach(target_source IN LISTS target_sources)
+            get_source_file_property(source_language "${target_source}" LANGUAGE)
+            if(source_language STREQUAL "C" OR
+               (NOT source_language AND target_source MATCHES "\\.c$"))
+                list(APPEND target_languages C)
+            elseif(source_language STREQUAL "CXX" OR
+                   (NOT source_language AND target_source MATCHES "\\.(cc|cp|cpp|cxx|c\\+\\+|C|CPP)$"))
+                list(APPEND target_languages CXX)
+            endif()
+        endforeach()
+        if(CMAKE_C_COMPILER_LOADED AND ("C" IN_LIST target_languages OR
+                                        NOT "CXX" IN_LIST target_languages))
             set(definition_extension c)
         elseif(CMAKE_CXX_COMPILER_LOADED)
             set(definition_extension cpp)
+        elseif(CMAKE_C_COMPILER_LOADED)
+            set(definition_extension c)
         else()
             message(FATAL_ERROR "${problem}: the folder enables neither C nor CXX, one of which "
                                 "compiles the bytes; enable one, or give HEADER_ONLY.")

@@ -27,6 +27,8 @@ through octavel_add_listing(). It needs no desktop toolkit.")
 # Until 0.2.0 the package octavel held octavel-cli too.
 set(CPACK_DEBIAN_CLI_PACKAGE_BREAKS "octavel (<< 0.2.0)")
 set(CPACK_DEBIAN_CLI_PACKAGE_REPLACES "octavel (<< 0.2.0)")
+# The system's reasons in octavel-cli's messages, in their language.
+set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS libc-l10n)
 
 if(OCTAVEL_BUILD_GUI)
     list(APPEND CPACK_COMPONENTS_ALL gui)

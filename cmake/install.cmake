@@ -5,6 +5,13 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(TARGETS octavel-cli EXPORT OctavelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+foreach(catalogue IN LISTS OCTAVEL_CLI_CATALOGUES)
+    cmake_path(GET catalogue PARENT_PATH folder)
+    cmake_path(GET folder PARENT_PATH folder)
+    cmake_path(GET folder FILENAME language)
+    install(FILES ${catalogue} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES
+            COMPONENT cli)
+endforeach()
 set(OCTAVEL_VERSION ${PROJECT_VERSION})
 # octavel_gzip(<file> <output variable>): the file compressed in the build folder, as Debian
 # wants manual pages and changelogs; without a name or time inside, so that builds agree.

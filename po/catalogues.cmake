@@ -3,7 +3,8 @@
 # them out and octavel-cli speaks English.
 find_program(OCTAVEL_MSGFMT msgfmt)
 if(NOT OCTAVEL_MSGFMT)
-    if(PROJECT_IS_TOP_LEVEL)
+    # The window's German is its catalogue.
+    if(PROJECT_IS_TOP_LEVEL OR OCTAVEL_BUILD_GUI)
         message(FATAL_ERROR "Octavel's message catalogues need msgfmt: apt-get install gettext")
     endif()
     message(STATUS "Octavel: no msgfmt, so octavel-cli speaks English alone")

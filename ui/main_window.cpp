@@ -8,7 +8,6 @@
 #include "qt_message_presenter.h"
 #include "run_progress.h"
 #include "settings_dialog.h"
-#include "window_language.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -60,7 +59,6 @@ MainWindow::MainWindow() : MainWindow(Services{})
 
 MainWindow::MainWindow(Services services) : services_(std::move(services))
 {
-    speakTheWindowsLanguage();
     buildForm(this, kForm);
     Load = control<QLineEdit>(this, "Load");
     Save = control<QLineEdit>(this, "Save");

@@ -16,10 +16,8 @@ void useTranslation(Translation translation);
 // The text in the program's language; the English one where no translation is installed.
 const char* translated(const char* english);
 
-// The translated pattern with each %s filled in by the next value.
+// The translated pattern with each %s filled in by the next value, or %N$s by the Nth, as a
+// translation may need another order; %% is a %.
 std::string translated(const char* englishPattern, std::initializer_list<std::string_view> values);
-
-// The pattern with each %s replaced by the next value, in order, and %% by %.
-std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 } // namespace octavel

@@ -395,6 +395,51 @@ std::error_code TargetFile::finishCommit()
     return {};
 }
 
+std::error_code TargetFile::finishCommitUndoably()
+{
+    if (writesInPlace()) {
+        return {};
+    }
+    const char* hidden = temporaryName_.c_str();
+    if (::renameat2(folder_.get(), hidden, folder_.get(), baseName_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        // The hidden name holds the old file now; the destructor's removal keeps the commit.
+        undo_ = Undo::SwapBack;
+        return {};
+    }
+    if (errno == ENOENT && ::renameat2(folder_.get(), hidden, folder_.get(), baseName_.c_str(),
+                                       RENAME_NOREPLACE) == 0) {
+        temporaryName_.clear();
+        undo_ = Undo::Remove;
+        return {};
+    }
+    if (errno == EINVAL || errno == ENOSYS || errno == EEXIST) {
+        return finishCommit();
+    }
+    return lastSystemError();
+}
+
+void TargetFile::undoCommit()
+{
+    if (undo_ == Undo::SwapBack) {
+        // The new file goes back under the hidden name, which the destructor removes.
+        ::renameat2(folder_.get(), temporaryName_.c_str(), folder_.get(), baseName_.c_str(),
+                    RENAME_EXCHANGE);
+    } else if (undo_ == Undo::Remove) {
+        ::unlinkat(folder_.get(), baseName_.c_str(), 0);
+    }
+    undo_ = Undo::Nothing;
+}
+
+void TargetFile::keepCommit()
+{
+    if (undo_ == Undo::SwapBack) {
+        ::unlinkat(folder_.get(), temporaryName_.c_str(), 0);
+        temporaryName_.clear();
+    }
+    undo_ = Undo::Nothing;
+}
+
 bool TargetFile::replacesTheSameFileAs(const TargetFile& other) const
 {
     struct stat folder {};

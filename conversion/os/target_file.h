@@ -53,6 +53,13 @@ public:
     // can fail, a new target's hidden name too, and then the rename alone.
     std::error_code prepareCommit(const CancelFlag* cancel);
     std::error_code finishCommit();
+    // finishCommit() for the first of two targets, which undoCommit() can still take back if
+    // the second fails: the old file is swapped out under the hidden name rather than replaced,
+    // and goes with keepCommit(). Where the file system cannot swap two names, the rename
+    // stands.
+    std::error_code finishCommitUndoably();
+    void undoCommit();
+    void keepCommit();
 
     // Whether the two would replace one file, so that the one committed last would win.
     [[nodiscard]] bool replacesTheSameFileAs(const TargetFile& other) const;
@@ -95,6 +102,9 @@ private:
     std::string baseName_;      // the target's name in the folder; empty when written in place
     std::string temporaryName_; // the new file's name until the rename; empty while it has none
     bool replacesData_ = false;
+    // What undoCommit() does: swap the old file back, or remove a target that was new.
+    enum class Undo { Nothing, SwapBack, Remove };
+    Undo undo_ = Undo::Nothing;
 };
 
 // Why a name cannot be a target, where the system has no reason of its own.

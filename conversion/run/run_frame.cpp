@@ -83,9 +83,9 @@ struct CommitFailure {
     const std::string* name;
 };
 
-// The body's text for the second target, and then both targets replaced, or neither as far as
-// it lies with the run: all that can fail is done for both before the first takes its name,
-// and the second's rename follows at once.
+// The body's text for the second target, and then both targets replaced, or neither: all that
+// can fail is done for both before the first takes its name, and should the second's rename
+// still fail, the first's is taken back.
 CommitFailure commitBoth(TargetFile& first, const std::string& firstName, TargetFile& second,
                          const std::string& secondName, std::string_view secondText,
                          const CancelFlag* cancel)
@@ -95,13 +95,17 @@ CommitFailure commitBoth(TargetFile& first, const std::string& firstName, Target
     if ((error = writer.write(secondText)) || (error = second.prepareCommit(cancel))) {
         return {error, &secondName};
     }
-    // Both stand ready under hidden names: the last moment for a cancel, as neither rename can
-    // be undone.
+    // Both stand ready under hidden names: the last moment for a cancel.
     if ((error = first.prepareCommit(cancel)) || (error = cancelError(cancel)) ||
-        (error = first.finishCommit())) {
+        (error = first.finishCommitUndoably())) {
         return {error, &firstName};
     }
-    return {second.finishCommit(), &secondName};
+    if ((error = second.finishCommit())) {
+        first.undoCommit();
+        return {error, &secondName};
+    }
+    first.keepCommit();
+    return {};
 }
 
 RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)

@@ -3,6 +3,7 @@
 #include "conversion/format/c_array_declaration.h"
 #include "support/cli_runner.h"
 #include "support/slow_source.h"
+#include "support/strace_runner.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -159,6 +160,30 @@ TEST_F(CliHeader, KeepsTheTargetAndTheHeaderOnAFailure)
         EXPECT_EQ(result.err, "octavel-cli: " + failure.message + "\n");
         expectBothOld();
     }
+}
+
+// Should the header's rename fail after the target took its name, the target's is taken back:
+// an old target returns, a new one goes.
+TEST_F(CliHeader, TakesTheTargetBackWhenTheHeaderCannotTakeItsName)
+{
+    if (!testing::straceWorks()) {
+        GTEST_SKIP() << "strace is missing or may not trace here";
+    }
+    // The target takes its name by renameat2, the header by renameat.
+    const std::vector<std::string> failingRename = {"-o", "/dev/null", "-e",
+                                                    "inject=renameat:error=EROFS"};
+    const std::vector<std::string> arguments = {"--c-array=asset", "--header", header, source,
+                                                target};
+    writeFile(source, "MZ");
+    writeFile(target, "old");
+    writeFile(header, "old header");
+    EXPECT_EQ(testing::runUnderStrace(failingRename, arguments), 1);
+    expectBothOld();
+
+    std::filesystem::remove(target);
+    EXPECT_EQ(testing::runUnderStrace(failingRename, arguments), 1);
+    EXPECT_EQ(readFile(header), "old header");
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"asset.h", "source.bin"}));
 }
 
 // A cancel in the middle of the run leaves both files, and nothing beside them.

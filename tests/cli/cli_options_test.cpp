@@ -352,7 +352,7 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
          "alignment must be a power of two up to 4096, not '0x30'"},
         {{"--c-array", "--align=-8", source, target},
          "alignment must be a power of two up to 4096, not '-8'"},
-        {{"--line-end", "cr", source, target}, "line end must be crlf or lf, not 'cr'"},
+        {{"--line-end", "cr", source, target}, "line end must be 'crlf' or 'lf', not 'cr'"},
         {{"--bytes-per-line=0", source, target}, "values per line must be 1 to 4096, not '0'"},
         {{"--bytes-per-line", "4097", source, target},
          "values per line must be 1 to 4096, not '4097'"},

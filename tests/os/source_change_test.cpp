@@ -58,8 +58,7 @@ TEST_F(SourceChange, FailsTheRunAndKeepsTheTarget)
         EXPECT_EQ(outcome.message, messages::sourceChanged(source));
         expectTheOldTargetAlone();
     }
-    EXPECT_EQ(messages::sourceChanged("a.bin"),
-              "Source file \"a.bin\" changed while it was read");
+    EXPECT_EQ(messages::sourceChanged("a.bin"), "Source file \"a.bin\" changed while it was read");
 }
 
 // Their size says 0 or 4096, whatever they hold, and stays so.

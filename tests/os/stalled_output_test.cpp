@@ -145,8 +145,7 @@ TEST(StalledOutput, SignalsEndACommandLineRunWhoseOutputTakesNoMore)
         EXPECT_EQ(result.exitCode, 128 + run.signal);
         EXPECT_TRUE(result.endedBySignal);
         EXPECT_EQ(result.err,
-                  run.errorToo ? ""
-                               : "octavel-cli: Cancelled: target not completely written\n");
+                  run.errorToo ? "" : "octavel-cli: Cancelled: target not completely written\n");
         EXPECT_FALSE(output.sharedDescriptionIsNonBlocking());
     }
     if (!notRun.empty()) {

@@ -47,7 +47,8 @@ changed_asset_compiles() {
         [ "$change" = size ] && files+=("print_asset_c asset_checks.c" "shared_asset shared_c.c")
     fi
     if [ "$languages" != C ]; then
-        files+=("print_asset_cxx asset.$definition" "print_asset_cxx print_asset.cpp")
+        # A target of C++ alone compiles its bytes as C++.
+        files+=("print_asset_cxx asset.cpp" "print_asset_cxx print_asset.cpp")
         [ "$change" = size ] && files+=("shared_asset shared_cxx.cpp")
     fi
     files+=("shared_asset count_long.$definition" "shared_asset count_size.$definition"
@@ -134,9 +135,9 @@ for per_line in 32 1 4096; do
     configure -S "$source_dir/tests/packaging/listing_consumer" -B "$consumer" -DASSET_BYTES_PER_LINE=$per_line
     build "$consumer"
     expect_listed "$per_line bytes per line" "print_asset_cxx asset.h"
-    expect_compiled "$per_line bytes per line" "print_asset_cxx asset.c"
+    expect_compiled "$per_line bytes per line" "print_asset_cxx asset.cpp"
     # Nothing but values and line suffixes, and per_line of them.
-    line=$(grep -m1 '^    0x' "$consumer/octavel_listings/print_asset_cxx/asset.c")
+    line=$(grep -m1 '^    0x' "$consumer/octavel_listings/print_asset_cxx/asset.cpp")
     [[ $line =~ $listing_line && ${#line} -eq $((4 + 5 * per_line + 1)) ]] ||
         fail "the C++ listing has not $per_line values to a line"
     check_programs "$consumer" "C;CXX" "$per_line bytes per line"

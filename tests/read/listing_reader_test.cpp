@@ -232,8 +232,8 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
         {"0x01\n", ListingFormat(), 1, 5, "\",\" or CR", "LF"},
         {"01,02,03,04,05,06,07,08,09\r\n", plain(), 1, 24, "CR", "\",\""},
         {"01,02,03\r\n04\r\n", plain(), 2, 1, "the end of the listing", "\"0\""},
-        {"01,02,03,04,05,06,07,08\r\n\x80", plain(), 2, 1,
-         "a hex digit or the end of the listing", "the byte 0x80"},
+        {"01,02,03,04,05,06,07,08\r\n\x80", plain(), 2, 1, "a hex digit or the end of the listing",
+         "the byte 0x80"},
         {"\r\n", ListingFormat(), 1, 1, "\"0\"", "CR"},
         {"", withDeclaration(), 1, 1, "\"#\"", "the end of the listing"},
         {declared + "0x01\n};\nconst unsigned long long data_len = 21ULL;\n" + sizeCheck("1"),
@@ -288,11 +288,11 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
         {opening + "\"\\101\"\n" + closing + "21" + popped, after + 2, 37, "the number of bytes, 1",
          "\"21\""},
         {opening + "\"\\101\"\n" + closing + "1" + parts.tail(1), after + 7, 33, "\"2\"", "\"1\""},
-        {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3,
-         "an octal digit from 0 to 3", "\"4\""},
+        {opening + "\"\\401\"\n" + closing + "1" + popped, after, 3, "an octal digit from 0 to 3",
+         "\"4\""},
         {opening + "\"\\18\"\n" + closing + "1" + popped, after, 4, "an octal digit", "\"8\""},
-        {opening + "\"\\x41\"\n" + closing + "1" + popped, after, 3,
-         "an octal digit from 0 to 3", "\"x\""},
+        {opening + "\"\\x41\"\n" + closing + "1" + popped, after, 3, "an octal digit from 0 to 3",
+         "\"x\""},
         {opening + "\"A\"\n" + closing + "1" + popped, after, 2, "\"\\\" or \"\"\"", "\"A\""},
         {opening + "\"\\101\"\r\n" + closing + "1" + popped, after, 7, "LF", "CR"},
         // Every line but the last is full, and an empty literal stands only for no bytes.
@@ -300,8 +300,7 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
          "\"\"\""},
         {opening + fullLine + "\"\"\n" + closing + "64" + popped, after + 1, 2, "\"\\\"", "\"\"\""},
         {opening + fullLine + "x", after + 1, 1, "\"\"\" or \";\"", "\"x\""},
-        {opening + fullLine.substr(0, 97), after, 98, "\"\\\" or \"\"\"",
-         "the end of the listing"},
+        {opening + fullLine.substr(0, 97), after, 98, "\"\\\" or \"\"\"", "the end of the listing"},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);

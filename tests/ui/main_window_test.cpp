@@ -10,6 +10,7 @@
 #include "ui/close_on_signals.h"
 #include "ui/main_window.h"
 #include "ui/qt_file_dialog.h"
+#include "ui/window_language.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -146,6 +147,9 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // As the window program starts.
+    void initTestCase() { octavel::ui::speakTheWindowsLanguage(); }
+
     void startsEmptyAndRefusesTheFirstStart()
     {
         Window window;
@@ -332,14 +336,16 @@ private slots:
         whenModalShows<QMessageBox>(record);
         QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
         const QString plain = QString::number(Qt::PlainText);
-        QCOMPARE(seen,
-                 QStringList({"Keine Quell Datei angegeben", "Octavel",
-                              QString::number(QMessageBox::Warning), plain, "Fertig!", "",
-                              QString::number(QMessageBox::Information), plain,
-                              QString::fromStdString(messages::sourceNotOpened(
-                                  directory.file("<h1>x</h1>"),
-                                  std::make_error_code(std::errc::no_such_file_or_directory))),
-                              "Octavel", QString::number(QMessageBox::Warning), plain}));
+        QCOMPARE(
+            seen,
+            QStringList({"Keine Quell Datei angegeben", "Octavel",
+                         QString::number(QMessageBox::Warning), plain, "Fertig!", "",
+                         QString::number(QMessageBox::Information), plain,
+                         QString::fromStdString(
+                             "Quell Datei \"" + directory.file("<h1>x</h1>") +
+                             "\" kann nicht geöffnet werden: " +
+                             std::make_error_code(std::errc::no_such_file_or_directory).message()),
+                         "Octavel", QString::number(QMessageBox::Warning), plain}));
     }
 
     // The all-files filter shows as the program words it, but lets every file through.
@@ -425,10 +431,11 @@ private slots:
         whenModalShows<QProgressDialog>(
             [&source](QProgressDialog*) { std::filesystem::resize_file(source, 1000); });
         window.click("Command1");
-        QCOMPARE(
-            window.messages->shown,
-            (std::vector<ShownMessage>{
-                {QString::fromStdString(messages::sourceChanged(source)), MessageKind::Warning}}));
+        QCOMPARE(window.messages->shown,
+                 (std::vector<ShownMessage>{
+                     {QString::fromStdString("Quell Datei \"" + source +
+                                             "\" hat sich während des Lesens geändert"),
+                      MessageKind::Warning}}));
     }
 
     // With no thread to be had, the run cannot start: a box says so, and nothing is touched.
@@ -447,7 +454,7 @@ private slots:
         }
         QCOMPARE(window.messages->shown,
                  (std::vector<ShownMessage>{
-                     {QString::fromUtf8(messages::noThread()),
+                     {QStringLiteral("Kein Thread startbar: Ziel Datei nicht geschrieben"),
                       MessageKind::Warning}}));
         QCOMPARE(octavel::testing::readFile(directory.file("target.txt")), std::string("old"));
         QCOMPARE(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
