@@ -3,6 +3,7 @@
 #include "conversion/base/messages.h"
 #include "conversion/base/translation.h"
 #include "conversion/format/array_names.h"
+#include "conversion/format/c_library_names.h"
 
 #include <algorithm>
 #include <charconv>
@@ -215,6 +216,33 @@ constexpr Flag kFlags[] = {
     {"--xxd-name", [](Reading& reading) -> bool& { return reading.xxdName; }, true},
 };
 
+// An array that links from other files under a name of the C library would stand in for the
+// library's own function or object in the whole program, which then calls into the bytes.
+Problem takesALibraryName(const Reading& reading)
+{
+    const std::string& name = reading.declaration.name;
+    if (reading.reverse || reading.declaration.isStatic ||
+        (!isCLibraryName(name) && !isCLibraryName(name + "_len"))) {
+        return std::nullopt;
+    }
+    return translated("%s or its count is a name of the C library, which an array that links "
+                      "from other files would take from it; give another, or --static",
+                      {quoted(name)});
+}
+
+// Hexadecimal digits need 0x in front, or a C compiler reads them as decimal or octal numbers.
+Problem makesHexLiterals(const Reading& reading)
+{
+    const std::string& prefix = reading.convert.request.format.settings.valuePrefix;
+    if (reading.declaration.form != CArrayDeclaration::Form::Values || prefix.ends_with("0x") ||
+        prefix.ends_with("0X")) {
+        return std::nullopt;
+    }
+    return translated("with --c-array the value prefix must end in 0x, which makes the digits "
+                      "hexadecimal to a C compiler, not %s",
+                      {quoted(prefix)});
+}
+
 // The array's name: the one given, or one made of the name of the file that holds the bytes:
 // SOURCE, or TARGET when a listing is read back. Lenient reading needs none, since it skips the
 // declaration whatever it says.
@@ -233,7 +261,7 @@ Problem nameDeclaration(Reading& reading)
                               {quoted(*reading.declarationName)});
         }
         reading.declaration.name = *reading.declarationName;
-        return std::nullopt;
+        return takesALibraryName(reading);
     }
     if (reading.lenient) {
         return std::nullopt;
@@ -252,7 +280,7 @@ Problem nameDeclaration(Reading& reading)
                               "identifier a program can use; give one with %s=NAME",
                               {quoted(sourceName), quoted(reading.declaration.name), option});
         }
-        return std::nullopt;
+        return takesALibraryName(reading);
     }
     reading.declaration.name = defaultArrayName(sourceName);
     return std::nullopt;
@@ -407,6 +435,9 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         return UsageError{
             translated("option '--lenient' reads values, not the string literals of --c-string")};
     }
+    if (Problem problem = makesHexLiterals(reading)) {
+        return UsageError{std::move(*problem)};
+    }
     if (Problem problem = nameDeclaration(reading)) {
         return UsageError{std::move(*problem)};
     }
@@ -483,12 +514,14 @@ lists what is there.
   --header FILE        also write FILE, the declarations alone for the other
                        files of a program: NAME with its size, so that sizeof
                        works there too, and NAME_len. TARGET holds the same
-                       definition as without it and includes nothing; both
+                       definition as without it and does not include FILE; both
                        are replaced at the end, neither on a failure. Not with
                        --static
-An empty SOURCE gives an array of one 0 byte and NAME_len 0. A NAME given must
-be a C identifier, no keyword, not main, no macro gcc predefines (linux, unix)
-and none of the compilers' own (__x, _X, a__b, x_). Made of a file name it is
+An empty SOURCE gives an array of one 0 byte and NAME_len 0, and --c-array
+takes only a value prefix that ends in 0x. A NAME given must be a C identifier,
+no keyword, not main, no macro gcc predefines (linux, unix), none of the
+compilers' own (__x, _X, a__b, x_) and, but with --static, no name of the C
+library (time, stat), which the array would take over. Made of a file name it is
 always one a program can use: every byte but A-Z, a-z, 0-9 and _ a _, a run of
 _ one _, a _ at either end dropped, and data_ in front of a leading digit
 (my-logo.v2.png: my_logo_v2_png, 3d.bin: data_3d_bin, .Xresources:

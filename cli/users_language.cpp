@@ -60,6 +60,31 @@ std::string catalogueLanguage(std::string_view header)
     return std::string(rest.substr(0, rest.find('\n')));
 }
 
+// Whether LANGUAGE names English before `language`: gettext passes over English, which has no
+// catalogue, to the next language that has one, though English is what was asked for.
+bool asksForEnglishBefore(std::string_view language)
+{
+    const char* list = std::getenv("LANGUAGE");
+    std::string_view rest = list == nullptr ? "" : list;
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view entry = rest.substr(0, colon);
+        rest = colon == std::string_view::npos ? "" : rest.substr(colon + 1);
+        const auto names = [entry](std::string_view wanted) {
+            return entry.starts_with(wanted) &&
+                   (entry.size() == wanted.size() ||
+                    std::string_view("_.@").find(entry[wanted.size()]) != std::string_view::npos);
+        };
+        if (names(language)) {
+            return false;
+        }
+        if (names("en")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const char* fromCatalogue(const char* english)
 {
     return ::dgettext(kTextDomain, english);
@@ -79,7 +104,7 @@ void speakTheUsersLanguage()
     // The system's reasons must speak the language of the catalogue found, not one that
     // gettext would pick for them alone, further down LANGUAGE or where none of ours is.
     const std::string language = catalogueLanguage(::dgettext(kTextDomain, ""));
-    if (language.empty()) {
+    if (language.empty() || asksForEnglishBefore(language)) {
         std::setlocale(LC_MESSAGES, "C");
         return;
     }

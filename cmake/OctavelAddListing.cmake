@@ -115,6 +115,11 @@ function(octavel_add_listing target)
         message(FATAL_ERROR "${problem}: STATIC applies to HEADER_ONLY; without it the bytes are "
                             "compiled once and every file includes their declaration.")
     endif()
+    # octavel-cli would refuse it only when the build runs.
+    if(arg_BYTES_PER_LINE MATCHES "^[0-9]+$" AND
+       (arg_BYTES_PER_LINE LESS 1 OR arg_BYTES_PER_LINE GREATER 4096))
+        message(FATAL_ERROR "${problem}: BYTES_PER_LINE is ${arg_BYTES_PER_LINE}, not 1 to 4096.")
+    endif()
     if(DEFINED arg_LINE_END AND NOT arg_LINE_END MATCHES "^(lf|crlf)$")
         message(FATAL_ERROR "${problem}: LINE_END is \"${arg_LINE_END}\", not lf or crlf.")
     endif()

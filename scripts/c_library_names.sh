@@ -31,6 +31,8 @@ macros gcc -std=gnu2x -D_GNU_SOURCE -x c "$work/all.h" >"$work/macros"
 } | sort -u >"$work/predefined"
 {
     gcc -std=gnu2x -D_GNU_SOURCE -E -P "$work/all.h" | grep -oE '\b[A-Za-z][A-Za-z0-9_]*\b'
+    # C++ brings names of its own into the C headers (lerp into <math.h>).
+    g++ -std=gnu++20 -E -P -x c++ "$work/all.h" | grep -oE '\b[A-Za-z][A-Za-z0-9_]*\b'
     cat "$work/macros"
 } | sort -u >"$work/candidates"
 
@@ -65,5 +67,6 @@ exported() { # -> the symbols that libc and libm define, without their versions
 {
     sort -u "$work/failing" "$work/macros" | comm -23 - "$work/own" | comm -23 - "$work/predefined"
     exported
-    printf '%s\n' std end etext edata
+    # NDEBUG, which builds define to silence assert.
+    printf '%s\n' std end etext edata NDEBUG
 } | sort -u | fmt -w 100

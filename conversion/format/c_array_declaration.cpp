@@ -188,6 +188,22 @@ void appendLongLiteralsChecked(std::string& text, std::string_view lineEnd)
     text.append("#endif").append(lineEnd);
 }
 
+// The storage in front of the type. A file that includes a static text may use the array or
+// the count alone, and a variable of its own that it leaves unused fails a -Werror build;
+// constants in a header warn no one.
+void appendStorage(std::string& text, const CArrayDeclaration& declaration,
+                   std::string_view lineEnd)
+{
+    if (!declaration.isStatic || !declaration.isMutable) {
+        text.append(storage(declaration));
+        return;
+    }
+    text.append("static").append(lineEnd);
+    text.append("#if defined(__GNUC__) || defined(__clang__)").append(lineEnd);
+    text.append("__attribute__((unused))").append(lineEnd);
+    text.append("#endif").append(lineEnd);
+}
+
 } // namespace
 
 std::string_view spellingOf(LengthType type)
@@ -232,7 +248,8 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
         text.append("_Alignas(").append(alignment).append(")").append(lineEnd);
         text.append("#endif").append(lineEnd);
     }
-    text.append(storage(declaration)).append("unsigned char ").append(declaration.name);
+    appendStorage(text, declaration, lineEnd);
+    text.append("unsigned char ").append(declaration.name);
     text.append(literals ? "[] =" : "[] = {").append(lineEnd);
     return text;
 }
@@ -244,7 +261,8 @@ CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
     CArrayClosingParts parts;
     parts.beforeCount = literals ? ";" : "};";
     parts.beforeCount.append(lineEnd);
-    parts.beforeCount.append(storage(declaration)).append(spellingOf(declaration.lengthType));
+    appendStorage(parts.beforeCount, declaration, lineEnd);
+    parts.beforeCount.append(spellingOf(declaration.lengthType));
     parts.beforeCount.append(" ").append(declaration.name).append("_len = ");
     parts.afterCount = std::string(countSuffix(declaration.lengthType)).append(";").append(lineEnd);
     if (literals) {

@@ -77,7 +77,7 @@ M_LOG2Ef64x M_LOG2El M_PI M_PI_2 M_PI_2f M_PI_2f128 M_PI_2f32 M_PI_2f32x M_PI_2f
 M_PI_2l M_PI_4 M_PI_4f M_PI_4f128 M_PI_4f32 M_PI_4f32x M_PI_4f64 M_PI_4f64x M_PI_4l M_PIf
 M_PIf128 M_PIf32 M_PIf32x M_PIf64 M_PIf64x M_PIl M_SQRT1_2 M_SQRT1_2f M_SQRT1_2f128 M_SQRT1_2f32
 M_SQRT1_2f32x M_SQRT1_2f64 M_SQRT1_2f64x M_SQRT1_2l M_SQRT2 M_SQRT2f M_SQRT2f128 M_SQRT2f32
-M_SQRT2f32x M_SQRT2f64 M_SQRT2f64x M_SQRT2l NAME_MAX NAN NFDBITS NGREG NGROUPS_MAX NL_ARGMAX
+M_SQRT2f32x M_SQRT2f64 M_SQRT2f64x M_SQRT2l NAME_MAX NAN NDEBUG NFDBITS NGREG NGROUPS_MAX NL_ARGMAX
 NL_LANGMAX NL_MSGMAX NL_NMAX NL_SETMAX NL_TEXTMAX NSIG NULL NZERO ONCE_FLAG_INIT PATH_MAX
 PDP_ENDIAN PIPE_BUF POLL_ERR POLL_HUP POLL_IN POLL_MSG POLL_OUT POLL_PRI PRIX16 PRIX32 PRIX64
 PRIX8 PRIXFAST16 PRIXFAST32 PRIXFAST64 PRIXFAST8 PRIXLEAST16 PRIXLEAST32 PRIXLEAST64 PRIXLEAST8
@@ -86,16 +86,25 @@ PRIdLEAST32 PRIdLEAST64 PRIdLEAST8 PRIdMAX PRIdPTR PRIi16 PRIi32 PRIi64 PRIi8 PR
 PRIiFAST32 PRIiFAST64 PRIiFAST8 PRIiLEAST16 PRIiLEAST32 PRIiLEAST64 PRIiLEAST8 PRIiMAX PRIiPTR
 PRIo16 PRIo32 PRIo64 PRIo8 PRIoFAST16 PRIoFAST32 PRIoFAST64 PRIoFAST8 PRIoLEAST16 PRIoLEAST32
 PRIoLEAST64 PRIoLEAST8 PRIoMAX PRIoPTR PRIu16 PRIu32 PRIu64 PRIu8 PRIuFAST16 PRIuFAST32 PRIuFAST64
-PRIuFAST8 PRIuLEAST16 PRIuLEAST32 PRIuLEAST64 PRIuLEAST8 PRIuMAX PRIuPTR PRIx16 PRIx32 PRIx64 PRIx8
-PRIxFAST16 PRIxFAST32 PRIxFAST64 PRIxFAST8 PRIxLEAST16 PRIxLEAST32 PRIxLEAST64 PRIxLEAST8 PRIxMAX
-PRIxPTR PTHREAD_DESTRUCTOR_ITERATIONS PTHREAD_KEYS_MAX PTHREAD_STACK_MIN PTRDIFF_MAX PTRDIFF_MIN
-PTRDIFF_WIDTH P_tmpdir RAND_MAX REG_CR2 REG_CSGSFS REG_EFL REG_ERR REG_OLDMASK REG_R10 REG_R11
-REG_R12 REG_R13 REG_R14 REG_R15 REG_R8 REG_R9 REG_RAX REG_RBP REG_RBX REG_RCX REG_RDI REG_RDX
-REG_RIP REG_RSI REG_RSP REG_TRAPNO RENAME_EXCHANGE RENAME_NOREPLACE RENAME_WHITEOUT RE_DUP_MAX
-RTSIG_MAX R_OK SA_INTERRUPT SA_NOCLDSTOP SA_NOCLDWAIT SA_NODEFER SA_NOMASK SA_ONESHOT SA_ONSTACK
-SA_RESETHAND SA_RESTART SA_SIGINFO SA_STACK SCHAR_MAX SCHAR_MIN SCHAR_WIDTH SCNd16 SCNd32 SCNd64
-SCNd8 SCNdFAST16 SCNdFAST32 SCNdFAST64 SCNdFAST8 SCNdLEAST16 SCNdLEAST32 SCNdLEAST64 SCNdLEAST8
-SCNdMAX SCNdPTR SCNi16 SCNi32 SCNi64 SCNi8 SCNiFAST16 SCNiFAST32 SCNiFAST64 SCNiFAST8 SCNiLEAST16
+PRIuFAST8 PRIuLEAST16 PRIuLEAST32 PRIuLEAST64 PRIuLEAST8 PRIuMAX PRIuPTR PRIx16 PRIx32 PRIx64
+PRIx8 PRIxFAST16 PRIxFAST32 PRIxFAST64 PRIxFAST8 PRIxLEAST16 PRIxLEAST32 PRIxLEAST64 PRIxLEAST8
+PRIxMAX PRIxPTR PTHREAD_CANCEL_ASYNCHRONOUS PTHREAD_CANCEL_DEFERRED PTHREAD_CANCEL_DISABLE
+PTHREAD_CANCEL_ENABLE PTHREAD_CREATE_DETACHED PTHREAD_CREATE_JOINABLE PTHREAD_DESTRUCTOR_ITERATIONS
+PTHREAD_EXPLICIT_SCHED PTHREAD_INHERIT_SCHED PTHREAD_KEYS_MAX PTHREAD_MUTEX_ADAPTIVE_NP
+PTHREAD_MUTEX_DEFAULT PTHREAD_MUTEX_ERRORCHECK PTHREAD_MUTEX_ERRORCHECK_NP PTHREAD_MUTEX_FAST_NP
+PTHREAD_MUTEX_NORMAL PTHREAD_MUTEX_RECURSIVE PTHREAD_MUTEX_RECURSIVE_NP PTHREAD_MUTEX_ROBUST
+PTHREAD_MUTEX_ROBUST_NP PTHREAD_MUTEX_STALLED PTHREAD_MUTEX_STALLED_NP PTHREAD_MUTEX_TIMED_NP
+PTHREAD_PRIO_INHERIT PTHREAD_PRIO_NONE PTHREAD_PRIO_PROTECT PTHREAD_PROCESS_PRIVATE
+PTHREAD_PROCESS_SHARED PTHREAD_RWLOCK_DEFAULT_NP PTHREAD_RWLOCK_PREFER_READER_NP
+PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP PTHREAD_RWLOCK_PREFER_WRITER_NP PTHREAD_SCOPE_PROCESS
+PTHREAD_SCOPE_SYSTEM PTHREAD_STACK_MIN PTRDIFF_MAX PTRDIFF_MIN PTRDIFF_WIDTH P_tmpdir RAND_MAX
+REG_CR2 REG_CSGSFS REG_EFL REG_ERR REG_OLDMASK REG_R10 REG_R11 REG_R12 REG_R13 REG_R14 REG_R15
+REG_R8 REG_R9 REG_RAX REG_RBP REG_RBX REG_RCX REG_RDI REG_RDX REG_RIP REG_RSI REG_RSP REG_TRAPNO
+RENAME_EXCHANGE RENAME_NOREPLACE RENAME_WHITEOUT RE_DUP_MAX RTSIG_MAX R_OK SA_INTERRUPT
+SA_NOCLDSTOP SA_NOCLDWAIT SA_NODEFER SA_NOMASK SA_ONESHOT SA_ONSTACK SA_RESETHAND SA_RESTART
+SA_SIGINFO SA_STACK SCHAR_MAX SCHAR_MIN SCHAR_WIDTH SCNd16 SCNd32 SCNd64 SCNd8 SCNdFAST16
+SCNdFAST32 SCNdFAST64 SCNdFAST8 SCNdLEAST16 SCNdLEAST32 SCNdLEAST64 SCNdLEAST8 SCNdMAX
+SCNdPTR SCNi16 SCNi32 SCNi64 SCNi8 SCNiFAST16 SCNiFAST32 SCNiFAST64 SCNiFAST8 SCNiLEAST16
 SCNiLEAST32 SCNiLEAST64 SCNiLEAST8 SCNiMAX SCNiPTR SCNo16 SCNo32 SCNo64 SCNo8 SCNoFAST16
 SCNoFAST32 SCNoFAST64 SCNoFAST8 SCNoLEAST16 SCNoLEAST32 SCNoLEAST64 SCNoLEAST8 SCNoMAX
 SCNoPTR SCNu16 SCNu32 SCNu64 SCNu8 SCNuFAST16 SCNuFAST32 SCNuFAST64 SCNuFAST8 SCNuLEAST16
@@ -120,12 +129,12 @@ UINTPTR_MAX UINTPTR_WIDTH UINT_FAST16_MAX UINT_FAST16_WIDTH UINT_FAST32_MAX UINT
 UINT_FAST64_MAX UINT_FAST64_WIDTH UINT_FAST8_MAX UINT_FAST8_WIDTH UINT_LEAST16_MAX
 UINT_LEAST16_WIDTH UINT_LEAST32_MAX UINT_LEAST32_WIDTH UINT_LEAST64_MAX UINT_LEAST64_WIDTH
 UINT_LEAST8_MAX UINT_LEAST8_WIDTH UINT_MAX UINT_WIDTH ULLONG_MAX ULLONG_WIDTH ULONG_LONG_MAX
-ULONG_MAX ULONG_WIDTH USHRT_MAX USHRT_WIDTH WCHAR_MAX WCHAR_MIN WCHAR_WIDTH WCONTINUED WEOF
-WEXITED WEXITSTATUS WIFCONTINUED WIFEXITED WIFSIGNALED WIFSTOPPED WINT_MAX WINT_MIN WINT_WIDTH
-WNOHANG WNOWAIT WORD_BIT WSTOPPED WSTOPSIG WTERMSIG WUNTRACED W_OK XATTR_LIST_MAX XATTR_NAME_MAX
-XATTR_SIZE_MAX X_OK a64l abort abs accept accept4 access acct acos acosf acosf128 acosf32
-acosf32x acosf64 acosf64x acosh acoshf acoshf128 acoshf32 acoshf32x acoshf64 acoshf64x acoshl
-acosl addmntent addseverity adjtime adjtimex advance aio_cancel aio_cancel64 aio_error
+ULONG_MAX ULONG_WIDTH USHRT_MAX USHRT_WIDTH WCHAR_MAX WCHAR_MIN WCHAR_WIDTH WCONTINUED
+WEOF WEXITED WEXITSTATUS WIFCONTINUED WIFEXITED WIFSIGNALED WIFSTOPPED WINT_MAX WINT_MIN
+WINT_WIDTH WNOHANG WNOWAIT WORD_BIT WSTOPPED WSTOPSIG WTERMSIG WUNTRACED W_OK XATTR_LIST_MAX
+XATTR_NAME_MAX XATTR_SIZE_MAX X_OK a64l abort abs accept accept4 access acct acos acosf acosf128
+acosf32 acosf32x acosf64 acosf64x acosh acoshf acoshf128 acoshf32 acoshf32x acoshf64 acoshf64x
+acoshl acosl addmntent addseverity adjtime adjtimex advance aio_cancel aio_cancel64 aio_error
 aio_error64 aio_fsync aio_fsync64 aio_init aio_read aio_read64 aio_return aio_return64
 aio_suspend aio_suspend64 aio_write aio_write64 alarm aligned_alloc alloca alphasort
 alphasort64 arc4random arc4random_buf arc4random_uniform arch_prctl argp_err_exit_status
@@ -179,23 +188,23 @@ conj conjf conjf128 conjf32 conjf32x conjf64 conjf64x conjl connect cookie_close
 cookie_io_functions_t cookie_read_function_t cookie_seek_function_t cookie_write_function_t
 copy_file_range copysign copysignf copysignf128 copysignf32 copysignf32x copysignf64 copysignf64x
 copysignl cos cosf cosf128 cosf32 cosf32x cosf64 cosf64x cosh coshf coshf128 coshf32 coshf32x
-coshf64 coshf64x coshl cosl cpow cpowf cpowf128 cpowf32 cpowf32x cpowf64 cpowf64x cpowl cproj
-cprojf cprojf128 cprojf32 cprojf32x cprojf64 cprojf64x cprojl creal crealf crealf128 crealf32
-crealf32x crealf64 crealf64x creall creat creat64 create_module crypt csin csinf csinf128
-csinf32 csinf32x csinf64 csinf64x csinh csinhf csinhf128 csinhf32 csinhf32x csinhf64 csinhf64x
-csinhl csinl csqrt csqrtf csqrtf128 csqrtf32 csqrtf32x csqrtf64 csqrtf64x csqrtl ctan ctanf
-ctanf128 ctanf32 ctanf32x ctanf64 ctanf64x ctanh ctanhf ctanhf128 ctanhf32 ctanhf32x ctanhf64
-ctanhf64x ctanhl ctanl ctermid ctime ctime_r cuserid dadd daddl daddr_t daemon daylight
-dcgettext dcngettext ddiv ddivl delete_module des_setparity dev_t dfma dfmal dgettext difftime
-dirfd dirname div div_t dl_iterate_phdr dladdr dladdr1 dlclose dlerror dlinfo dlmopen dlopen
-dlsym dlvsym dmul dmull dn_comp dn_expand dn_skipname dngettext double_t dprintf drand48
-drand48_r drem dremf dreml dsqrt dsqrtl dsub dsubl dup dup2 dup3 duplocale dysize eaccess
-ecb_crypt ecvt ecvt_r edata end endaliasent endfsent endgrent endhostent endmntent endnetent
-endnetgrent endprotoent endpwent endrpcent endservent endsgent endspent endttyent endusershell
-endutent endutxent environ envz_add envz_entry envz_get envz_merge envz_remove envz_strip
-epoll_create epoll_create1 epoll_ctl epoll_pwait epoll_pwait2 epoll_wait erand48 erand48_r
-erf erfc erfcf erfcf128 erfcf32 erfcf32x erfcf64 erfcf64x erfcl erff erff128 erff32 erff32x
-erff64 erff64x erfl err errno error error_at_line error_message_count error_one_per_line
+coshf64 coshf64x coshl cosl cpow cpowf cpowf128 cpowf32 cpowf32x cpowf64 cpowf64x cpowl
+cproj cprojf cprojf128 cprojf32 cprojf32x cprojf64 cprojf64x cprojl cpu_set_t creal crealf
+crealf128 crealf32 crealf32x crealf64 crealf64x creall creat creat64 create_module crypt csin
+csinf csinf128 csinf32 csinf32x csinf64 csinf64x csinh csinhf csinhf128 csinhf32 csinhf32x
+csinhf64 csinhf64x csinhl csinl csqrt csqrtf csqrtf128 csqrtf32 csqrtf32x csqrtf64 csqrtf64x
+csqrtl ctan ctanf ctanf128 ctanf32 ctanf32x ctanf64 ctanf64x ctanh ctanhf ctanhf128 ctanhf32
+ctanhf32x ctanhf64 ctanhf64x ctanhl ctanl ctermid ctime ctime_r cuserid dadd daddl daddr_t
+daemon daylight dcgettext dcngettext ddiv ddivl delete_module des_setparity dev_t dfma dfmal
+dgettext difftime dirfd dirname div div_t dl_iterate_phdr dladdr dladdr1 dlclose dlerror dlinfo
+dlmopen dlopen dlsym dlvsym dmul dmull dn_comp dn_expand dn_skipname dngettext double_t dprintf
+drand48 drand48_r drem dremf dreml dsqrt dsqrtl dsub dsubl dup dup2 dup3 duplocale dysize
+eaccess ecb_crypt ecvt ecvt_r edata end endaliasent endfsent endgrent endhostent endmntent
+endnetent endnetgrent endprotoent endpwent endrpcent endservent endsgent endspent endttyent
+endusershell endutent endutxent environ envz_add envz_entry envz_get envz_merge envz_remove
+envz_strip epoll_create epoll_create1 epoll_ctl epoll_pwait epoll_pwait2 epoll_wait erand48
+erand48_r erf erfc erfcf erfcf128 erfcf32 erfcf32x erfcf64 erfcf64x erfcl erff erff128 erff32
+erff32x erff64 erff64x erfl err errno error error_at_line error_message_count error_one_per_line
 error_print_progname error_t errx etext ether_aton ether_aton_r ether_hostton ether_line
 ether_ntoa ether_ntoa_r ether_ntohost euidaccess eventfd eventfd_read eventfd_write execl
 execle execlp execv execve execveat execvp execvpe exit exp exp10 exp10f exp10f128 exp10f32
@@ -236,110 +245,109 @@ fminimum_magf128 fminimum_magf32 fminimum_magf32x fminimum_magf64 fminimum_magf6
 fminimum_num fminimum_numf fminimum_numf128 fminimum_numf32 fminimum_numf32x fminimum_numf64
 fminimum_numf64x fminimum_numl fminimumf fminimumf128 fminimumf32 fminimumf32x fminimumf64
 fminimumf64x fminimuml fminl fminmag fminmagf fminmagf128 fminmagf32 fminmagf32x fminmagf64
-fminmagf64x fminmagl fmod fmodf fmodf128 fmodf32 fmodf32x fmodf64 fmodf64x fmodl fmtmsg fmul
-fmull fnmatch fopen fopen64 fopencookie fork forkpty fpathconf fpclassify fpos64_t fpos_t
-fpregset_t fprintf fputc fputc_unlocked fputs fputs_unlocked fputwc fputwc_unlocked fputws
-fputws_unlocked fread fread_unlocked free freeaddrinfo freeifaddrs freelocale fremovexattr
-freopen freopen64 frexp frexpf frexpf128 frexpf32 frexpf32x frexpf64 frexpf64x frexpl fromfp
-fromfpf fromfpf128 fromfpf32 fromfpf32x fromfpf64 fromfpf64x fromfpl fromfpx fromfpxf fromfpxf128
-fromfpxf32 fromfpxf32x fromfpxf64 fromfpxf64x fromfpxl fsblkcnt64_t fsblkcnt_t fscanf fsconfig
-fseek fseeko fseeko64 fsetpos fsetpos64 fsetxattr fsfilcnt64_t fsfilcnt_t fsid_t fsmount fsopen
-fspick fsqrt fsqrtl fstat fstat64 fstatat fstatat64 fstatfs fstatfs64 fstatvfs fstatvfs64 fsub
-fsubl fsync ftell ftello ftello64 ftime ftok ftruncate ftruncate64 ftrylockfile fts64_children
-fts64_close fts64_open fts64_read fts64_set fts_children fts_close fts_open fts_read fts_set
-ftw ftw64 funlockfile futimens futimes futimesat fwide fwprintf fwrite fwrite_unlocked fwscanf
-gai_cancel gai_error gai_strerror gai_suspend gamma gammaf gammal gcvt get_avphys_pages
-get_current_dir_name get_kernel_syms get_myaddress get_nprocs get_nprocs_conf get_phys_pages
-getaddrinfo getaddrinfo_a getaliasbyname getaliasbyname_r getaliasent getaliasent_r getauxval
-getc getc_unlocked getchar getchar_unlocked getcontext getcpu getcwd getdate getdate_err
-getdate_r getdelim getdents64 getdirentries getdirentries64 getdomainname getdtablesize
-getegid getentropy getenv geteuid getfsent getfsfile getfsspec getgid getgrent getgrent_r
-getgrgid getgrgid_r getgrnam getgrnam_r getgrouplist getgroups gethostbyaddr gethostbyaddr_r
-gethostbyname gethostbyname2 gethostbyname2_r gethostbyname_r gethostent gethostent_r gethostid
-gethostname getifaddrs getipv4sourcefilter getitimer getline getloadavg getlogin getlogin_r
-getmntent getmntent_r getmsg getnameinfo getnetbyaddr getnetbyaddr_r getnetbyname getnetbyname_r
-getnetent getnetent_r getnetgrent getnetgrent_r getnetname getopt getopt_long getopt_long_only
-getpagesize getpass getpayload getpayloadf getpayloadf128 getpayloadf32 getpayloadf32x
-getpayloadf64 getpayloadf64x getpayloadl getpeername getpgid getpgrp getpid getpmsg getppid
-getpriority getprotobyname getprotobyname_r getprotobynumber getprotobynumber_r getprotoent
-getprotoent_r getpt getpublickey getpw getpwent getpwent_r getpwnam getpwnam_r getpwuid
-getpwuid_r getrandom getresgid getresuid getrlimit getrlimit64 getrpcbyname getrpcbyname_r
-getrpcbynumber getrpcbynumber_r getrpcent getrpcent_r getrpcport getrusage gets getsecretkey
-getservbyname getservbyname_r getservbyport getservbyport_r getservent getservent_r getsgent
-getsgent_r getsgnam getsgnam_r getsid getsockname getsockopt getsourcefilter getspent getspent_r
-getspnam getspnam_r getsubopt gettext gettid gettimeofday getttyent getttynam getuid getusershell
-getutent getutent_r getutid getutid_r getutline getutline_r getutmp getutmpx getutxent getutxid
-getutxline getw getwc getwc_unlocked getwchar getwchar_unlocked getwd getxattr gid_t glob glob64
-glob_pattern_p globfree globfree64 gmtime gmtime_r gnu_dev_major gnu_dev_makedev gnu_dev_minor
-gnu_get_libc_release gnu_get_libc_version grantpt greg_t gregset_t group_member gsignal gtty
-h_errlist h_nerr hasmntopt hcreate hcreate_r hdestroy hdestroy_r herror host2netname hsearch
-hsearch_r hstrerror htobe16 htobe32 htobe64 htole16 htole32 htole64 htonl htons hypot hypotf
-hypotf128 hypotf32 hypotf32x hypotf64 hypotf64x hypotl iconv iconv_close iconv_open id_t
-if_freenameindex if_indextoname if_nameindex if_nametoindex ilogb ilogbf ilogbf128 ilogbf32
-ilogbf32x ilogbf64 ilogbf64x ilogbl imaxabs imaxdiv imaxdiv_t in6addr_any in6addr_loopback
-index inet6_opt_append inet6_opt_find inet6_opt_finish inet6_opt_get_val inet6_opt_init
-inet6_opt_next inet6_opt_set_val inet6_option_alloc inet6_option_append inet6_option_find
-inet6_option_init inet6_option_next inet6_option_space inet6_rth_add inet6_rth_getaddr
-inet6_rth_init inet6_rth_reverse inet6_rth_segments inet6_rth_space inet_addr inet_aton inet_lnaof
-inet_makeaddr inet_netof inet_network inet_nsap_addr inet_nsap_ntoa inet_ntoa inet_ntop inet_pton
-init_module initgroups initstate initstate_r innetgr ino64_t ino_t inotify_add_watch inotify_init
-inotify_init1 inotify_rm_watch insque int16_t int32_t int64_t int8_t int_fast16_t int_fast32_t
-int_fast64_t int_fast8_t int_least16_t int_least32_t int_least64_t int_least8_t intmax_t
-intptr_t ioctl ioperm iopl iruserok iruserok_af isalnum isalnum_l isalpha isalpha_l isascii
-isascii_l isastream isatty isblank isblank_l iscanonical iscntrl iscntrl_l isctype isdigit
-isdigit_l iseqsig isfdtype isfinite isgraph isgraph_l isgreater isgreaterequal isinf isinff
-isinfl isless islessequal islessgreater islower islower_l isnan isnanf isnanl isnormal isprint
-isprint_l ispunct ispunct_l issignaling isspace isspace_l issubnormal isunordered isupper isupper_l
-iswalnum iswalnum_l iswalpha iswalpha_l iswblank iswblank_l iswcntrl iswcntrl_l iswctype iswctype_l
-iswdigit iswdigit_l iswgraph iswgraph_l iswlower iswlower_l iswprint iswprint_l iswpunct iswpunct_l
-iswspace iswspace_l iswupper iswupper_l iswxdigit iswxdigit_l isxdigit isxdigit_l iszero j0 j0f
-j0f128 j0f32 j0f32x j0f64 j0f64x j0l j1 j1f j1f128 j1f32 j1f32x j1f64 j1f64x j1l jmp_buf jn jnf
-jnf128 jnf32 jnf32x jnf64 jnf64x jnl jrand48 jrand48_r key_decryptsession key_decryptsession_pk
-key_encryptsession key_encryptsession_pk key_gendes key_get_conv key_secretkey_is_set key_setnet
-key_setsecret key_t kill kill_dependency killpg klogctl l64a labs lchmod lchown lckpwdf lcong48
-lcong48_r ldexp ldexpf ldexpf128 ldexpf32 ldexpf32x ldexpf64 ldexpf64x ldexpl ldiv ldiv_t le16toh
-le32toh le64toh lfind lgamma lgamma_r lgammaf lgammaf128 lgammaf128_r lgammaf32 lgammaf32_r
-lgammaf32x lgammaf32x_r lgammaf64 lgammaf64_r lgammaf64x lgammaf64x_r lgammaf_r lgammal
-lgammal_r lgetxattr link linkat lio_listio lio_listio64 listen listxattr llabs lldiv lldiv_t
-llistxattr llogb llogbf llogbf128 llogbf32 llogbf32x llogbf64 llogbf64x llogbl llrint llrintf
-llrintf128 llrintf32 llrintf32x llrintf64 llrintf64x llrintl llround llroundf llroundf128
-llroundf32 llroundf32x llroundf64 llroundf64x llroundl llseek loc1 loc2 locale_t localeconv
-localtime localtime_r lockf lockf64 locs loff_t log log10 log10f log10f128 log10f32 log10f32x
-log10f64 log10f64x log10l log1p log1pf log1pf128 log1pf32 log1pf32x log1pf64 log1pf64x log1pl
-log2 log2f log2f128 log2f32 log2f32x log2f64 log2f64x log2l logb logbf logbf128 logbf32
-logbf32x logbf64 logbf64x logbl logf logf128 logf32 logf32x logf64 logf64x login login_tty
-logl logout logwtmp longjmp lrand48 lrand48_r lremovexattr lrint lrintf lrintf128 lrintf32
-lrintf32x lrintf64 lrintf64x lrintl lround lroundf lroundf128 lroundf32 lroundf32x lroundf64
-lroundf64x lroundl lsearch lseek lseek64 lsetxattr lstat lstat64 lutimes madvise makecontext
-mallinfo mallinfo2 malloc malloc_info malloc_stats malloc_trim malloc_usable_size mallopt
-mallwatch math_errhandling matherr max_align_t mblen mbrlen mbrtoc16 mbrtoc32 mbrtoc8 mbrtowc
-mbsinit mbsnrtowcs mbsrtowcs mbstate_t mbstowcs mbtowc mcheck mcheck_check_all mcheck_pedantic
-mcontext_t mcount memalign memccpy memchr memcmp memcpy memfd_create memfrob memmem memmove
-memory_order memory_order_acq_rel memory_order_acquire memory_order_consume memory_order_relaxed
-memory_order_release memory_order_seq_cst mempcpy memrchr memset mincore mkdir mkdirat mkdtemp
-mkfifo mkfifoat mknod mknodat mkostemp mkostemp64 mkostemps mkostemps64 mkstemp mkstemp64
-mkstemps mkstemps64 mktemp mktime mlock mlock2 mlockall mmap mmap64 mode_t modf modff modff128
-modff32 modff32x modff64 modff64x modfl modify_ldt moncontrol monstartup mount mount_setattr
-move_mount mprobe mprotect mq_close mq_getattr mq_notify mq_open mq_receive mq_send mq_setattr
-mq_timedreceive mq_timedsend mq_unlink mrand48 mrand48_r mremap msgctl msgget msgrcv msgsnd
-msync mtrace mtx_destroy mtx_init mtx_lock mtx_plain mtx_recursive mtx_t mtx_timed mtx_timedlock
-mtx_trylock mtx_unlock munlock munlockall munmap muntrace name_to_handle_at nan nanf nanf128
-nanf32 nanf32x nanf64 nanf64x nanl nanosleep nearbyint nearbyintf nearbyintf128 nearbyintf32
-nearbyintf32x nearbyintf64 nearbyintf64x nearbyintl netname2host netname2user newlocale
-nextafter nextafterf nextafterf128 nextafterf32 nextafterf32x nextafterf64 nextafterf64x
-nextafterl nextdown nextdownf nextdownf128 nextdownf32 nextdownf32x nextdownf64 nextdownf64x
-nextdownl nexttoward nexttowardf nexttowardl nextup nextupf nextupf128 nextupf32 nextupf32x
-nextupf64 nextupf64x nextupl nfsservctl nftw nftw64 ngettext nice nl_langinfo nl_langinfo_l
-nlink_t noreturn nrand48 nrand48_r ns_name_compress ns_name_ntop ns_name_pack ns_name_pton
-ns_name_skip ns_name_uncompress ns_name_unpack ntohl ntohs ntp_adjtime ntp_gettime ntp_gettimex
-obstack_alloc_failed_handler obstack_exit_failure obstack_free obstack_printf obstack_vprintf
-off64_t off_t offsetof on_exit once_flag open open64 open_by_handle_at open_memstream
-open_tree open_wmemstream openat openat64 opendir openlog openpty optarg opterr optind optopt
-parse_printf_format passwd2des pathconf pause pclose perror personality pid_t pidfd_getfd
-pidfd_open pidfd_send_signal pipe pipe2 pivot_root pkey_alloc pkey_free pkey_get pkey_mprotect
-pkey_set pmap_getmaps pmap_getport pmap_rmtcall pmap_set pmap_unset poll popen posix_fadvise
-posix_fadvise64 posix_fallocate posix_fallocate64 posix_madvise posix_memalign posix_openpt
-posix_spawn posix_spawn_file_actions_addchdir_np posix_spawn_file_actions_addclose
+fminmagf64x fminmagl fmod fmodf fmodf128 fmodf32 fmodf32x fmodf64 fmodf64x fmodl fmtmsg fmul fmull
+fnmatch fopen fopen64 fopencookie fork forkpty fpathconf fpclassify fpos64_t fpos_t fpregset_t
+fprintf fputc fputc_unlocked fputs fputs_unlocked fputwc fputwc_unlocked fputws fputws_unlocked
+fread fread_unlocked free freeaddrinfo freeifaddrs freelocale fremovexattr freopen freopen64
+frexp frexpf frexpf128 frexpf32 frexpf32x frexpf64 frexpf64x frexpl fromfp fromfpf fromfpf128
+fromfpf32 fromfpf32x fromfpf64 fromfpf64x fromfpl fromfpx fromfpxf fromfpxf128 fromfpxf32
+fromfpxf32x fromfpxf64 fromfpxf64x fromfpxl fsblkcnt64_t fsblkcnt_t fscanf fsconfig fseek fseeko
+fseeko64 fsetpos fsetpos64 fsetxattr fsfilcnt64_t fsfilcnt_t fsid_t fsmount fsopen fspick fsqrt
+fsqrtl fstat fstat64 fstatat fstatat64 fstatfs fstatfs64 fstatvfs fstatvfs64 fsub fsubl fsync
+ftell ftello ftello64 ftime ftok ftruncate ftruncate64 ftrylockfile fts64_children fts64_close
+fts64_open fts64_read fts64_set fts_children fts_close fts_open fts_read fts_set ftw ftw64
+funlockfile futimens futimes futimesat fwide fwprintf fwrite fwrite_unlocked fwscanf gai_cancel
+gai_error gai_strerror gai_suspend gamma gammaf gammal gcvt get_avphys_pages get_current_dir_name
+get_kernel_syms get_myaddress get_nprocs get_nprocs_conf get_phys_pages getaddrinfo getaddrinfo_a
+getaliasbyname getaliasbyname_r getaliasent getaliasent_r getauxval getc getc_unlocked getchar
+getchar_unlocked getcontext getcpu getcwd getdate getdate_err getdate_r getdelim getdents64
+getdirentries getdirentries64 getdomainname getdtablesize getegid getentropy getenv geteuid
+getfsent getfsfile getfsspec getgid getgrent getgrent_r getgrgid getgrgid_r getgrnam getgrnam_r
+getgrouplist getgroups gethostbyaddr gethostbyaddr_r gethostbyname gethostbyname2 gethostbyname2_r
+gethostbyname_r gethostent gethostent_r gethostid gethostname getifaddrs getipv4sourcefilter
+getitimer getline getloadavg getlogin getlogin_r getmntent getmntent_r getmsg getnameinfo
+getnetbyaddr getnetbyaddr_r getnetbyname getnetbyname_r getnetent getnetent_r getnetgrent
+getnetgrent_r getnetname getopt getopt_long getopt_long_only getpagesize getpass getpayload
+getpayloadf getpayloadf128 getpayloadf32 getpayloadf32x getpayloadf64 getpayloadf64x getpayloadl
+getpeername getpgid getpgrp getpid getpmsg getppid getpriority getprotobyname getprotobyname_r
+getprotobynumber getprotobynumber_r getprotoent getprotoent_r getpt getpublickey getpw getpwent
+getpwent_r getpwnam getpwnam_r getpwuid getpwuid_r getrandom getresgid getresuid getrlimit
+getrlimit64 getrpcbyname getrpcbyname_r getrpcbynumber getrpcbynumber_r getrpcent getrpcent_r
+getrpcport getrusage gets getsecretkey getservbyname getservbyname_r getservbyport getservbyport_r
+getservent getservent_r getsgent getsgent_r getsgnam getsgnam_r getsid getsockname getsockopt
+getsourcefilter getspent getspent_r getspnam getspnam_r getsubopt gettext gettid gettimeofday
+getttyent getttynam getuid getusershell getutent getutent_r getutid getutid_r getutline getutline_r
+getutmp getutmpx getutxent getutxid getutxline getw getwc getwc_unlocked getwchar getwchar_unlocked
+getwd getxattr gid_t glob glob64 glob_pattern_p globfree globfree64 gmtime gmtime_r gnu_dev_major
+gnu_dev_makedev gnu_dev_minor gnu_get_libc_release gnu_get_libc_version grantpt greg_t gregset_t
+group_member gsignal gtty h_errlist h_nerr hasmntopt hcreate hcreate_r hdestroy hdestroy_r herror
+host2netname hsearch hsearch_r hstrerror htobe16 htobe32 htobe64 htole16 htole32 htole64 htonl
+htons hypot hypotf hypotf128 hypotf32 hypotf32x hypotf64 hypotf64x hypotl iconv iconv_close
+iconv_open id_t if_freenameindex if_indextoname if_nameindex if_nametoindex ilogb ilogbf
+ilogbf128 ilogbf32 ilogbf32x ilogbf64 ilogbf64x ilogbl imaxabs imaxdiv imaxdiv_t in6addr_any
+in6addr_loopback index inet6_opt_append inet6_opt_find inet6_opt_finish inet6_opt_get_val
+inet6_opt_init inet6_opt_next inet6_opt_set_val inet6_option_alloc inet6_option_append
+inet6_option_find inet6_option_init inet6_option_next inet6_option_space inet6_rth_add
+inet6_rth_getaddr inet6_rth_init inet6_rth_reverse inet6_rth_segments inet6_rth_space inet_addr
+inet_aton inet_lnaof inet_makeaddr inet_netof inet_network inet_nsap_addr inet_nsap_ntoa
+inet_ntoa inet_ntop inet_pton init_module initgroups initstate initstate_r innetgr ino64_t
+ino_t inotify_add_watch inotify_init inotify_init1 inotify_rm_watch insque int16_t int32_t
+int64_t int8_t int_fast16_t int_fast32_t int_fast64_t int_fast8_t int_least16_t int_least32_t
+int_least64_t int_least8_t intmax_t intptr_t ioctl ioperm iopl iruserok iruserok_af isalnum
+isalnum_l isalpha isalpha_l isascii isascii_l isastream isatty isblank isblank_l iscanonical
+iscntrl iscntrl_l isctype isdigit isdigit_l iseqsig isfdtype isfinite isgraph isgraph_l isgreater
+isgreaterequal isinf isinff isinfl isless islessequal islessgreater islower islower_l isnan
+isnanf isnanl isnormal isprint isprint_l ispunct ispunct_l issignaling isspace isspace_l
+issubnormal isunordered isupper isupper_l iswalnum iswalnum_l iswalpha iswalpha_l iswblank
+iswblank_l iswcntrl iswcntrl_l iswctype iswctype_l iswdigit iswdigit_l iswgraph iswgraph_l
+iswlower iswlower_l iswprint iswprint_l iswpunct iswpunct_l iswspace iswspace_l iswupper
+iswupper_l iswxdigit iswxdigit_l isxdigit isxdigit_l iszero j0 j0f j0f128 j0f32 j0f32x j0f64
+j0f64x j0l j1 j1f j1f128 j1f32 j1f32x j1f64 j1f64x j1l jmp_buf jn jnf jnf128 jnf32 jnf32x
+jnf64 jnf64x jnl jrand48 jrand48_r key_decryptsession key_decryptsession_pk key_encryptsession
+key_encryptsession_pk key_gendes key_get_conv key_secretkey_is_set key_setnet key_setsecret key_t
+kill kill_dependency killpg klogctl l64a labs lchmod lchown lckpwdf lcong48 lcong48_r ldexp ldexpf
+ldexpf128 ldexpf32 ldexpf32x ldexpf64 ldexpf64x ldexpl ldiv ldiv_t le16toh le32toh le64toh lerp
+lfind lgamma lgamma_r lgammaf lgammaf128 lgammaf128_r lgammaf32 lgammaf32_r lgammaf32x lgammaf32x_r
+lgammaf64 lgammaf64_r lgammaf64x lgammaf64x_r lgammaf_r lgammal lgammal_r lgetxattr link linkat
+lio_listio lio_listio64 listen listxattr llabs lldiv lldiv_t llistxattr llogb llogbf llogbf128
+llogbf32 llogbf32x llogbf64 llogbf64x llogbl llrint llrintf llrintf128 llrintf32 llrintf32x
+llrintf64 llrintf64x llrintl llround llroundf llroundf128 llroundf32 llroundf32x llroundf64
+llroundf64x llroundl llseek loc1 loc2 locale_t localeconv localtime localtime_r lockf lockf64
+locs loff_t log log10 log10f log10f128 log10f32 log10f32x log10f64 log10f64x log10l log1p log1pf
+log1pf128 log1pf32 log1pf32x log1pf64 log1pf64x log1pl log2 log2f log2f128 log2f32 log2f32x
+log2f64 log2f64x log2l logb logbf logbf128 logbf32 logbf32x logbf64 logbf64x logbl logf logf128
+logf32 logf32x logf64 logf64x login login_tty logl logout logwtmp longjmp lrand48 lrand48_r
+lremovexattr lrint lrintf lrintf128 lrintf32 lrintf32x lrintf64 lrintf64x lrintl lround lroundf
+lroundf128 lroundf32 lroundf32x lroundf64 lroundf64x lroundl lsearch lseek lseek64 lsetxattr
+lstat lstat64 lutimes madvise makecontext mallinfo mallinfo2 malloc malloc_info malloc_stats
+malloc_trim malloc_usable_size mallopt mallwatch math_errhandling matherr max_align_t mblen
+mbrlen mbrtoc16 mbrtoc32 mbrtoc8 mbrtowc mbsinit mbsnrtowcs mbsrtowcs mbstate_t mbstowcs mbtowc
+mcheck mcheck_check_all mcheck_pedantic mcontext_t mcount memalign memccpy memchr memcmp memcpy
+memfd_create memfrob memmem memmove memory_order memory_order_acq_rel memory_order_acquire
+memory_order_consume memory_order_relaxed memory_order_release memory_order_seq_cst mempcpy
+memrchr memset mincore mkdir mkdirat mkdtemp mkfifo mkfifoat mknod mknodat mkostemp mkostemp64
+mkostemps mkostemps64 mkstemp mkstemp64 mkstemps mkstemps64 mktemp mktime mlock mlock2 mlockall
+mmap mmap64 mode_t modf modff modff128 modff32 modff32x modff64 modff64x modfl modify_ldt
+moncontrol monstartup mount mount_setattr move_mount mprobe mprotect mq_close mq_getattr
+mq_notify mq_open mq_receive mq_send mq_setattr mq_timedreceive mq_timedsend mq_unlink mrand48
+mrand48_r mremap msgctl msgget msgrcv msgsnd msync mtrace mtx_destroy mtx_init mtx_lock mtx_plain
+mtx_recursive mtx_t mtx_timed mtx_timedlock mtx_trylock mtx_unlock munlock munlockall munmap
+muntrace name_to_handle_at nan nanf nanf128 nanf32 nanf32x nanf64 nanf64x nanl nanosleep
+nearbyint nearbyintf nearbyintf128 nearbyintf32 nearbyintf32x nearbyintf64 nearbyintf64x
+nearbyintl netname2host netname2user newlocale nextafter nextafterf nextafterf128 nextafterf32
+nextafterf32x nextafterf64 nextafterf64x nextafterl nextdown nextdownf nextdownf128 nextdownf32
+nextdownf32x nextdownf64 nextdownf64x nextdownl nexttoward nexttowardf nexttowardl nextup
+nextupf nextupf128 nextupf32 nextupf32x nextupf64 nextupf64x nextupl nfsservctl nftw nftw64
+ngettext nice nl_langinfo nl_langinfo_l nlink_t noreturn nrand48 nrand48_r ns_name_compress
+ns_name_ntop ns_name_pack ns_name_pton ns_name_skip ns_name_uncompress ns_name_unpack ntohl ntohs
+ntp_adjtime ntp_gettime ntp_gettimex nullptr_t obstack_alloc_failed_handler obstack_exit_failure
+obstack_free obstack_printf obstack_vprintf off64_t off_t offsetof on_exit once_flag open open64
+open_by_handle_at open_memstream open_tree open_wmemstream openat openat64 opendir openlog openpty
+optarg opterr optind optopt parse_printf_format passwd2des pathconf pause pclose perror personality
+pid_t pidfd_getfd pidfd_open pidfd_send_signal pipe pipe2 pivot_root pkey_alloc pkey_free pkey_get
+pkey_mprotect pkey_set pmap_getmaps pmap_getport pmap_rmtcall pmap_set pmap_unset poll popen
+posix_fadvise posix_fadvise64 posix_fallocate posix_fallocate64 posix_madvise posix_memalign
+posix_openpt posix_spawn posix_spawn_file_actions_addchdir_np posix_spawn_file_actions_addclose
 posix_spawn_file_actions_addclosefrom_np posix_spawn_file_actions_adddup2
 posix_spawn_file_actions_addfchdir_np posix_spawn_file_actions_addopen
 posix_spawn_file_actions_addtcsetpgrp_np posix_spawn_file_actions_destroy
@@ -358,13 +366,13 @@ pthread_attr_getschedpolicy pthread_attr_getscope pthread_attr_getsigmask_np
 pthread_attr_getstack pthread_attr_getstackaddr pthread_attr_getstacksize pthread_attr_init
 pthread_attr_setaffinity_np pthread_attr_setdetachstate pthread_attr_setguardsize
 pthread_attr_setinheritsched pthread_attr_setschedparam pthread_attr_setschedpolicy
-pthread_attr_setscope pthread_attr_setsigmask_np pthread_attr_setstack pthread_attr_setstackaddr
-pthread_attr_setstacksize pthread_attr_t pthread_barrier_destroy pthread_barrier_init
-pthread_barrier_t pthread_barrier_wait pthread_barrierattr_destroy pthread_barrierattr_getpshared
-pthread_barrierattr_init pthread_barrierattr_setpshared pthread_barrierattr_t pthread_cancel
-pthread_clockjoin_np pthread_cond_broadcast pthread_cond_clockwait pthread_cond_destroy
-pthread_cond_init pthread_cond_signal pthread_cond_t pthread_cond_timedwait
-pthread_cond_wait pthread_condattr_destroy pthread_condattr_getclock
+pthread_attr_setscope pthread_attr_setsigmask_np pthread_attr_setstack
+pthread_attr_setstackaddr pthread_attr_setstacksize pthread_attr_t pthread_barrier_destroy
+pthread_barrier_init pthread_barrier_t pthread_barrier_wait pthread_barrierattr_destroy
+pthread_barrierattr_getpshared pthread_barrierattr_init pthread_barrierattr_setpshared
+pthread_barrierattr_t pthread_cancel pthread_clockjoin_np pthread_cond_broadcast
+pthread_cond_clockwait pthread_cond_destroy pthread_cond_init pthread_cond_signal pthread_cond_t
+pthread_cond_timedwait pthread_cond_wait pthread_condattr_destroy pthread_condattr_getclock
 pthread_condattr_getpshared pthread_condattr_init pthread_condattr_setclock
 pthread_condattr_setpshared pthread_condattr_t pthread_create pthread_detach pthread_equal
 pthread_exit pthread_getaffinity_np pthread_getattr_default_np pthread_getattr_np
@@ -464,14 +472,14 @@ timezone tmpfile tmpfile64 tmpnam tmpnam_r toascii toascii_l tolower tolower_l t
 totalorderf totalorderf128 totalorderf32 totalorderf32x totalorderf64 totalorderf64x totalorderl
 totalordermag totalordermagf totalordermagf128 totalordermagf32 totalordermagf32x totalordermagf64
 totalordermagf64x totalordermagl toupper toupper_l towctrans towctrans_l towlower towlower_l
-towupper towupper_l tr_break trunc truncate truncate64 truncf truncf128 truncf32 truncf32x truncf64
-truncf64x truncl tsearch tss_create tss_delete tss_dtor_t tss_get tss_set tss_t ttyname ttyname_r
-ttyslot twalk twalk_r tzname tzset u_char u_int u_int16_t u_int32_t u_int64_t u_int8_t u_long
-u_quad_t u_short ualarm ucontext_t ufromfp ufromfpf ufromfpf128 ufromfpf32 ufromfpf32x ufromfpf64
-ufromfpf64x ufromfpl ufromfpx ufromfpxf ufromfpxf128 ufromfpxf32 ufromfpxf32x ufromfpxf64
-ufromfpxf64x ufromfpxl uid_t uint uint16_t uint32_t uint64_t uint8_t uint_fast16_t uint_fast32_t
-uint_fast64_t uint_fast8_t uint_least16_t uint_least32_t uint_least64_t uint_least8_t uintmax_t
-uintptr_t ulckpwdf ulimit ulong umask umount umount2 uname ungetc ungetwc unlink unlinkat
+towupper towupper_l tr_break trunc truncate truncate64 truncf truncf128 truncf32 truncf32x
+truncf64 truncf64x truncl tsearch tss_create tss_delete tss_dtor_t tss_get tss_set tss_t ttyname
+ttyname_r ttyslot twalk twalk_r tzname tzset u_char u_int u_int16_t u_int32_t u_int64_t u_int8_t
+u_long u_quad_t u_short ualarm ucontext_t ufromfp ufromfpf ufromfpf128 ufromfpf32 ufromfpf32x
+ufromfpf64 ufromfpf64x ufromfpl ufromfpx ufromfpxf ufromfpxf128 ufromfpxf32 ufromfpxf32x
+ufromfpxf64 ufromfpxf64x ufromfpxl uid_t uint uint16_t uint32_t uint64_t uint8_t uint_fast16_t
+uint_fast32_t uint_fast64_t uint_fast8_t uint_least16_t uint_least32_t uint_least64_t uint_least8_t
+uintmax_t uintptr_t ulckpwdf ulimit ulong umask umount umount2 uname ungetc ungetwc unlink unlinkat
 unlockpt unsetenv unshare updwtmp updwtmpx useconds_t uselib uselocale user2netname ushort
 usleep ustat utime utimensat utimes utmpname utmpxname va_arg va_copy va_end va_list va_start
 valloc vasprintf vdprintf verr verrx versionsort versionsort64 vfork vfprintf vfscanf vfwprintf

@@ -82,12 +82,15 @@ TEST(CliLanguage, SpeaksOneLanguageInARun)
         {{"LC_ALL=C", "LANGUAGE=de"}, Language::English},
         {{"LANGUAGE=en", "LANG=de_DE.UTF-8"}, Language::English},
         {{"LC_ALL=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8"}, Language::English},
+        {{"LANGUAGE=en_GB:de", "LANG=de_DE.UTF-8"}, Language::English},
+        {{"LANGUAGE=fr:en:de", "LANG=de_DE.UTF-8"}, Language::English},
         {{"LANG=de_DE.UTF-8"}, Language::German},
         {{"LC_ALL=de_DE.UTF-8", "LANG=en_US.UTF-8"}, Language::German},
         {{"LC_MESSAGES=de_DE.UTF-8", "LANG=en_US.UTF-8"}, Language::German},
         {{"LANGUAGE=de", "LANG=en_US.UTF-8"}, Language::German},
         {{"LANGUAGE=fr:de", "LANG=C.UTF-8"}, Language::German},
         {{"LANGUAGE=fr:de", "LANG=de_DE.UTF-8"}, Language::German},
+        {{"LANGUAGE=de_AT:en", "LANG=en_US.UTF-8"}, Language::German},
         {{"LANG=de_DE.UTF-8"}, Language::English, copy},
     };
     const std::string source = directory.file("source.bin");

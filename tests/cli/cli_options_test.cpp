@@ -205,6 +205,11 @@ TEST_F(CliOptions, NamesTheArrayAfterTheSourceUnlessToldOtherwise)
         {"3d.bin",
          {"--c-array=model", "--static", "--line-end", "lf"},
          "static const unsigned char model[] = {\n"},
+        // Static, a name of the C library takes nothing from it.
+        {"a.bin", {"--c-array=time", "--static"}, "static const unsigned char time[] = {\r\n"},
+        {"a.bin",
+         {"--c-array=data", "--value-prefix=(unsigned char)0X"},
+         "const unsigned char data[] = {\r\n(unsigned char)0X4D"},
     };
     for (const auto& example : cases) {
         const std::string path = directory.file(example.fileName);
@@ -338,6 +343,20 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
          "option '--value-prefix' does not apply to --c-string"},
         {{"--c-string", "--line-suffix=,", source, target},
          "option '--line-suffix' does not apply to --c-string"},
+        // Digits a C compiler would read as decimal or octal numbers, not the bytes.
+        {{"--c-array", "--value-prefix=", source, target},
+         "with --c-array the value prefix must end in 0x, which makes the digits hexadecimal to "
+         "a C compiler, not ''"},
+        {{"--c-array", "--value-prefix", "0", source, target},
+         "with --c-array the value prefix must end in 0x, which makes the digits hexadecimal to "
+         "a C compiler, not '0'"},
+        // Names that the array would take from the C library for the whole program.
+        {{"--c-array=time", source, target},
+         "'time' or its count is a name of the C library, which an array that links from other "
+         "files would take from it; give another, or --static"},
+        {{"--c-string=stat", "--header", target + ".h", source, target},
+         "'stat' or its count is a name of the C library, which an array that links from other "
+         "files would take from it; give another, or --static"},
         {{"--static", source, target}, "option '--static' needs --c-array or --c-string"},
         {{"--nul", source, target}, "option '--nul' needs --c-array or --c-string"},
         {{"--align", "16", source, target}, "option '--align' needs --c-array or --c-string"},

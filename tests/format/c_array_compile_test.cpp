@@ -176,6 +176,8 @@ TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
         {asset, values, {"--length-type", "unsigned long", "--static"}, asset, false, 0, true},
         {awkward, literals, {"--mutable", "--length-type=size_t"}, awkward, true, 0, false},
         {"", literals, {"--length-type=size_t", "--static", "--nul"}, "", true, 0, true},
+        {asset, values, {"--static", "--mutable", "--align=64"}, asset, false, 64, true},
+        {awkward, literals, {"--static", "--mutable"}, awkward, true, 0, true},
     };
     for (const auto& example : cases) {
         testing::TemporaryDirectory directory;
@@ -193,10 +195,9 @@ TEST_P(CArrayCompile, CompilesWithoutWarningsAndHoldsTheSourceBytes)
         compile.insert(compile.end(), {"-o", directory.file("program"), main});
         if (example.twoFiles) {
             const std::string second = directory.file(std::string("second.") + language.extension);
-            writeFile(second,
-                      "#include \"asset.h\"\n"
-                      "unsigned long long second_len(void);\n"
-                      "unsigned long long second_len(void) { return asset_len + sizeof asset; }\n");
+            writeFile(second, "#include \"asset.h\"\n"
+                              "unsigned long long second_size(void);\n"
+                              "unsigned long long second_size(void) { return sizeof asset; }\n");
             compile.push_back(second);
         }
         const std::string log = directory.file("compiler.log");
@@ -417,6 +418,11 @@ TEST_P(DerivedNameCompile, NamesOfAwkwardFilesCompileNextToTheCLibrary)
         "stat",
         "open",
         "end",
+        "_exit",
+        "gets",
+        "lerp",
+        "_tolower",
+        "NDEBUG",
     };
     testing::TemporaryDirectory directory;
     std::string program =
@@ -441,10 +447,12 @@ TEST_P(DerivedNameCompile, NamesOfAwkwardFilesCompileNextToTheCLibrary)
     const std::string main = directory.file(std::string("main.") + language.extension);
     writeFile(main, program);
     const std::string log = directory.file("compiler.log");
-    ASSERT_EQ(runProgram({language.compiler, std::string("-std=") + language.standard, "-Wall",
-                          "-Wextra", "-pedantic", "-Werror", "-o", directory.file("program"), main},
-                         log),
-              0)
+    // NDEBUG as release builds define it.
+    ASSERT_EQ(
+        runProgram({language.compiler, std::string("-std=") + language.standard, "-Wall", "-Wextra",
+                    "-pedantic", "-Werror", "-DNDEBUG", "-o", directory.file("program"), main},
+                   log),
+        0)
         << readFile(log);
     EXPECT_EQ(runProgram({directory.file("program")}, directory.file("program.out")), 0);
 }

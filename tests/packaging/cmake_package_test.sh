@@ -75,7 +75,7 @@ check_programs() {
         "$programs/print_asset_cxx" string | cmp -s - "$asset" || fail "$what: the C++ program's string literals hold other bytes"
         texts=$programs/octavel_listings/print_asset_cxx/include/asset_texts.h
         # shellcheck disable=SC1003,SC2016 # the texts are meant literally
-        "$tool" --quiet --c-array=asset_texts --line-end lf --value-prefix= '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
+        "$tool" --quiet --c-array=asset_texts --line-end lf '--value-prefix=;0x' --line-suffix= '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
             cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
     fi
     "$programs/shared_asset" | cmp -s - "$asset" || fail "$what: the program of one shared asset holds other bytes"
@@ -206,6 +206,8 @@ octavel_add_listing(user SOURCE logo.png NAME my-logo)|octavel_add_listing(user)
 octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX STATIC)|octavel_add_listing(user): LINE_PREFIX needs a value; "" gives an empty text.
 octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
+octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE 0)|octavel_add_listing(user): BYTES_PER_LINE is 0, not 1 to 4096.
+octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE 4097)|octavel_add_listing(user): BYTES_PER_LINE is 4097, not 1 to 4096.
 octavel_add_listing(user SOURCE logo.png NAME logo FORM list)|octavel_add_listing(user): FORM is "list", not array or string.
 octavel_add_listing(user SOURCE logo.png NAME logo FORM String VALUE_PREFIX "")|octavel_add_listing(user): VALUE_PREFIX does not apply to FORM string.
 octavel_add_listing(user SOURCE logo.png NAME logo FORM string BYTES_PER_LINE 8)|octavel_add_listing(user): BYTES_PER_LINE does not apply to FORM string.
