@@ -35,6 +35,10 @@ struct Reading {
     bool lenient = false;
     bool xxdName = false;                        // the array named as xxd -i names it
     std::optional<std::string_view> rangeOption; // the first of --offset and --length given
+    std::optional<std::string> resourcesId;      // a bundle's table instead of a listing
+    ResourceTableRequest table;
+    std::optional<std::string_view> tableOption;   // the first of --base and --files-from given
+    std::optional<std::string_view> listingOption; // the first option a table takes not
 };
 
 using Problem = std::optional<std::string>;
@@ -171,6 +175,35 @@ Problem setHeader(Reading& reading, std::string_view name, std::string_view text
     return std::nullopt;
 }
 
+Problem setResources(Reading& reading, std::string_view, std::string_view text)
+{
+    if (!isUsableArrayName(text)) {
+        return translated("%s is not a C identifier a program can use", {quoted(text)});
+    }
+    reading.resourcesId = std::string(text);
+    return std::nullopt;
+}
+
+Problem setBase(Reading& reading, std::string_view name, std::string_view text)
+{
+    if (text.empty()) {
+        return translated("option %s needs a folder name", {quoted(name)});
+    }
+    reading.table.baseFolder = std::string(text);
+    reading.tableOption = reading.tableOption.value_or(name);
+    return std::nullopt;
+}
+
+Problem setFilesFrom(Reading& reading, std::string_view name, std::string_view text)
+{
+    if (text.empty()) {
+        return translated("option %s needs a file name", {quoted(name)});
+    }
+    reading.table.listName = std::string(text);
+    reading.tableOption = reading.tableOption.value_or(name);
+    return std::nullopt;
+}
+
 struct ValueOption {
     std::string_view name;
     Problem (*apply)(Reading& reading, std::string_view name, std::string_view value);
@@ -187,7 +220,14 @@ constexpr ValueOption kValueOptions[] = {
     {"--align", setAlignment},
     {"--length-type", setLengthType},
     {"--header", setHeader},
+    {"--resources", setResources},
+    {"--base", setBase},
+    {"--files-from", setFilesFrom},
 };
+
+// What a table takes besides --quiet: the line end and the header apply to it as to a listing.
+constexpr std::string_view kTableOptions[] = {"--resources", "--base", "--files-from", "--header",
+                                              "--line-end"};
 
 struct DeclarationForm {
     std::string_view name;
@@ -299,6 +339,28 @@ Command commandOf(Reading&& reading)
         reading.convert.quiet};
 }
 
+// TARGET first, then the ASSETs.
+Command tableCommandOf(Reading&& reading, std::span<const std::string_view> names)
+{
+    if (reading.listingOption) {
+        return UsageError{translated("option %s does not apply to --resources",
+                                     {quoted(*reading.listingOption)})};
+    }
+    if (names.empty()) {
+        return UsageError{translated("missing TARGET")};
+    }
+    ResourceTableRequest& table = reading.table;
+    table.id = std::move(*reading.resourcesId);
+    table.targetName = std::string(names.front());
+    for (const std::string_view name : names.subspan(1)) {
+        table.fileNames.emplace_back(name);
+    }
+    table.headerName = std::move(reading.convert.request.headerName);
+    table.lineEnd = reading.convert.request.format.lineEnd;
+    table.convention = NameConvention::CommandLine;
+    return ResourceTableCommand{std::move(table), reading.convert.quiet};
+}
+
 // A default text as the help shows it.
 std::string shownDefault(const std::string& text)
 {
@@ -341,6 +403,10 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
+        }
+        if (std::find(std::begin(kTableOptions), std::end(kTableOptions), name) ==
+            std::end(kTableOptions)) {
+            reading.listingOption = reading.listingOption.value_or(name);
         }
 
         // A declaration's name is optional, so it is only ever given after "=".
@@ -387,6 +453,13 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         }
     }
 
+    if (reading.resourcesId) {
+        return tableCommandOf(std::move(reading), names);
+    }
+    if (reading.tableOption) {
+        return UsageError{
+            translated("option %s needs --resources", {quoted(*reading.tableOption)})};
+    }
     if (names.empty()) {
         return UsageError{reading.reverse ? translated("missing LISTING")
                                           : translated("missing SOURCE")};
@@ -451,6 +524,7 @@ std::string helpText()
     const std::string suffix(kDerivedNameSuffix);
     std::string text = translated(R"(Usage: octavel-cli [OPTION]... SOURCE [TARGET]
   or:  octavel-cli --reverse [--lenient] [OPTION]... LISTING [TARGET]
+  or:  octavel-cli --resources=ID [--base DIR] [OPTION]... TARGET [ASSET]...
 Write the bytes of SOURCE into TARGET as a hexadecimal text listing: every byte
 as two uppercase hex digits behind a value prefix, comma separated, CR LF line
 ends by default. With --reverse, write the bytes that LISTING holds into
@@ -531,6 +605,26 @@ one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
 
 )",
                        {suffix, suffix});
+    text += translated(R"(A table of many files, for one lookup by path:
+  --resources=ID       write into TARGET the table ID_resources of the ASSETs'
+                       paths, arrays and sizes, sorted by path, ID_count and
+                       ID_find(path), a binary search that gives a null
+                       pointer where the path is absent. The bytes are those
+                       of each ASSET's own definition, written with
+                       --c-string=ID_N or --c-array=ID_N, N its place among
+                       the ASSETs from 0; they are measured here, not read.
+                       Every ASSET must be a regular file. With --header, also
+                       the header for the program's files: struct
+                       octavel_resource and the table's declarations
+  --base DIR           the paths are the ASSETs' inside DIR (default: the
+                       current folder), with / between folders and "." and
+                       ".." resolved as written; an ASSET outside DIR is
+                       refused, and so are two ASSETs of one path
+  --files-from LIST    more ASSETs after those given, one to a line of LIST;
+                       - reads standard input
+Of the other options only --line-end and --quiet apply to it.
+
+)");
     text += translated(R"(Reading a listing back:
   --reverse            LISTING must be exactly what octavel-cli writes with the
                        same options (--offset and --length aside); anything

@@ -5,6 +5,7 @@
 #include "conversion/os/standard_streams.h"
 #include "conversion/os/terminal_devices.h"
 #include "conversion/run/conversion_run.h"
+#include "conversion/run/resource_table_run.h"
 #include "conversion/run/reverse_run.h"
 #include "output_room.h"
 #include "program_info.h"
@@ -134,6 +135,11 @@ int run(const octavel::cli::Command& command)
     if (const auto* reverse = std::get_if<ReverseCommand>(&command)) {
         return runWithProgress(*reverse, [](const auto& request, const auto& control) {
             return octavel::runReverse(request, control);
+        });
+    }
+    if (const auto* table = std::get_if<ResourceTableCommand>(&command)) {
+        return runWithProgress(*table, [](const auto& request, const auto& control) {
+            return octavel::runResourceTable(request, control);
         });
     }
     if (std::holds_alternative<HelpCommand>(command)) {

@@ -34,14 +34,8 @@ function(_octavel_quote_argument variable text)
     set(${variable} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-function(octavel_add_listing target)
-    set(flags HEADER_ONLY STATIC MUTABLE NUL)
-    set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
-    set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
-    set(values SOURCE NAME FORM HEADER_DIR LENGTH_TYPE LINE_END ${numbers} ${texts})
-    cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "")
-    set(problem "octavel_add_listing(${target})")
-
+# _octavel_check_target(<problem> <target>): the target exists, and the calling folder makes it.
+function(_octavel_check_target problem target)
     if(NOT TARGET "${target}")
         message(FATAL_ERROR "${problem}: there is no target named \"${target}\".")
     endif()
@@ -51,6 +45,70 @@ function(octavel_add_listing target)
         message(FATAL_ERROR "${problem}: call it in ${target_folder}, the folder that makes the "
                             "target; from elsewhere the header would never be made.")
     endif()
+endfunction()
+
+# _octavel_definition_extension(<variable> <target> <problem> <remedy>): c or cpp, the language
+# the target compiles, so that its flags fit: C where it has C sources or none of C++, as C
+# compiles a large array quickest and links into C++ alike; C++ for a target of C++ alone.
+# Where the calling folder enables neither, CMake stops with the problem and the remedy.
+function(_octavel_definition_extension variable target problem remedy)
+    set(target_languages "")
+    get_target_property(target_sources "${target}" SOURCES)
+    foreach(target_source IN LISTS target_sources)
+        get_source_file_property(source_language "${target_source}" LANGUAGE)
+        if(source_language STREQUAL "C" OR
+           (NOT source_language AND target_source MATCHES "\\.c$"))
+            list(APPEND target_languages C)
+        elseif(source_language STREQUAL "CXX" OR
+               (NOT source_language AND target_source MATCHES "\\.(cc|cp|cpp|cxx|c\\+\\+|C|CPP)$"))
+            list(APPEND target_languages CXX)
+        endif()
+    endforeach()
+    if(CMAKE_C_COMPILER_LOADED AND ("C" IN_LIST target_languages OR
+                                    NOT "CXX" IN_LIST target_languages))
+        set(${variable} c PARENT_SCOPE)
+    elseif(CMAKE_CXX_COMPILER_LOADED)
+        set(${variable} cpp PARENT_SCOPE)
+    elseif(CMAKE_C_COMPILER_LOADED)
+        set(${variable} c PARENT_SCOPE)
+    else()
+        message(FATAL_ERROR "${problem}: the folder enables neither C nor CXX, one of which "
+                            "compiles the bytes${remedy}.")
+    endif()
+endfunction()
+
+# _octavel_claim_header_name(<problem> <target> <name> <property>): a listing or a bundle of the
+# target gets the name, and its header "<name>.h", unless one has it already.
+function(_octavel_claim_header_name problem target name property)
+    foreach(kind IN ITEMS LISTING RESOURCE)
+        get_property(names TARGET "${target}" PROPERTY OCTAVEL_${kind}_NAMES)
+        if(name IN_LIST names)
+            string(REPLACE RESOURCE "resource bundle" kind "${kind}")
+            string(TOLOWER "${kind}" kind)
+            message(FATAL_ERROR "${problem}: the target already has a ${kind} named ${name}.")
+        endif()
+    endforeach()
+    set_property(TARGET "${target}" APPEND PROPERTY ${property} "${name}")
+endfunction()
+
+# _octavel_add_include_folder(<target> <folder>): the target's files find the headers of
+# <folder> by #include "<NAME>.h" only, where the compiler allows: a NAME such as time must
+# not hide <time.h> from the whole target.
+function(_octavel_add_include_folder target folder)
+    set(quote_only "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
+    target_compile_options("${target}" PRIVATE "$<${quote_only}:-iquote${folder}>")
+    target_include_directories("${target}" PRIVATE "$<$<NOT:${quote_only}>:${folder}>")
+endfunction()
+
+function(octavel_add_listing target)
+    set(flags HEADER_ONLY STATIC MUTABLE NUL)
+    set(numbers ALIGN BYTES_PER_LINE OFFSET LENGTH)
+    set(texts LINE_PREFIX VALUE_PREFIX LINE_SUFFIX)
+    set(values SOURCE NAME FORM HEADER_DIR LENGTH_TYPE LINE_END ${numbers} ${texts})
+    cmake_parse_arguments(PARSE_ARGV 1 arg "${flags}" "${values}" "")
+    set(problem "octavel_add_listing(${target})")
+
+    _octavel_check_target("${problem}" "${target}")
     if(arg_UNPARSED_ARGUMENTS)
         list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)
         message(FATAL_ERROR "${problem}: unknown arguments: ${unknown}")
@@ -152,38 +210,10 @@ function(octavel_add_listing target)
                             "\"$<\"; give the file a name without them.")
     endif()
     if(NOT arg_HEADER_ONLY)
-        # The language the target compiles, so that its flags fit: C where it has C sources or
-        # none of C++, as C compiles a large array quickest and links into C++ alike; C++ for a
-        # target of C++ alone.
-        set(target_languages "")
-        get_target_property(target_sources "${target}" SOURCES)
-        foreach(target_source IN LISTS target_sources)
-            get_source_file_property(source_language "${target_source}" LANGUAGE)
-            if(source_language STREQUAL "C" OR
-               (NOT source_language AND target_source MATCHES "\\.c$"))
-                list(APPEND target_languages C)
-            elseif(source_language STREQUAL "CXX" OR
-                   (NOT source_language AND target_source MATCHES "\\.(cc|cp|cpp|cxx|c\\+\\+|C|CPP)$"))
-                list(APPEND target_languages CXX)
-            endif()
-        endforeach()
-        if(CMAKE_C_COMPILER_LOADED AND ("C" IN_LIST target_languages OR
-                                        NOT "CXX" IN_LIST target_languages))
-            set(definition_extension c)
-        elseif(CMAKE_CXX_COMPILER_LOADED)
-            set(definition_extension cpp)
-        elseif(CMAKE_C_COMPILER_LOADED)
-            set(definition_extension c)
-        else()
-            message(FATAL_ERROR "${problem}: the folder enables neither C nor CXX, one of which "
-                                "compiles the bytes; enable one, or give HEADER_ONLY.")
-        endif()
+        _octavel_definition_extension(definition_extension "${target}" "${problem}"
+                                      "; enable one, or give HEADER_ONLY")
     endif()
-    get_property(names TARGET "${target}" PROPERTY OCTAVEL_LISTING_NAMES)
-    if(arg_NAME IN_LIST names)
-        message(FATAL_ERROR "${problem}: the target already has a listing named ${arg_NAME}.")
-    endif()
-    set_property(TARGET "${target}" APPEND PROPERTY OCTAVEL_LISTING_NAMES "${arg_NAME}")
+    _octavel_claim_header_name("${problem}" "${target}" "${arg_NAME}" OCTAVEL_LISTING_NAMES)
 
     get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     # A folder per target: two targets may list the same file under the same name. Only its
@@ -257,11 +287,7 @@ function(octavel_add_listing target)
     # source, which would compile the other files again whenever the bytes change.
     set_source_files_properties("${generated}" PROPERTIES
         SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
-    # Found by #include "<NAME>.h" only, where the compiler allows: a NAME such as time must not
-    # hide <time.h> from the whole target.
-    set(quote_only "$<OR:$<COMPILE_LANG_AND_ID:C,GNU,Clang,AppleClang>,$<COMPILE_LANG_AND_ID:CXX,GNU,Clang,AppleClang>>")
-    target_compile_options("${target}" PRIVATE "$<${quote_only}:-iquote${include_folder}>")
-    target_include_directories("${target}" PRIVATE "$<$<NOT:${quote_only}>:${include_folder}>")
+    _octavel_add_include_folder("${target}" "${include_folder}")
 endfunction()
 
 cmake_policy(POP)

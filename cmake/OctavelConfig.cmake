@@ -1,4 +1,5 @@
-# find_package(Octavel) gives the imported executable Octavel::octavel-cli and octavel_add_listing().
+# find_package(Octavel) gives the imported executable Octavel::octavel-cli, octavel_add_listing()
+# and octavel_add_resources().
 if(CMAKE_VERSION VERSION_LESS 3.20)
     set(Octavel_FOUND FALSE)
     set(Octavel_NOT_FOUND_MESSAGE "Octavel's CMake package needs CMake 3.20 or later.")
@@ -6,3 +7,4 @@ if(CMAKE_VERSION VERSION_LESS 3.20)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/OctavelTargets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/OctavelAddListing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/OctavelAddResources.cmake")

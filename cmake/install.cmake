@@ -43,6 +43,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmak
 install(FILES
         cmake/OctavelConfig.cmake
         cmake/OctavelAddListing.cmake
+        cmake/OctavelAddResources.cmake
         ${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmake
     DESTINATION ${octavel_package_dir} COMPONENT cli)
 

@@ -70,6 +70,27 @@ std::string sourceChanged(std::string_view name)
     return translated("Source file \"%s\" changed while it was read", {name});
 }
 
+std::string sourceNotMeasured(std::string_view name, const std::error_code& reason)
+{
+    return translated("Source file \"%s\" cannot be measured: %s", {name, reason.message()});
+}
+
+std::string outsideFolder(std::string_view name, std::string_view folder)
+{
+    return translated(R"(Source file "%s" is not inside the folder "%s")", {name, folder});
+}
+
+std::string samePath(std::string_view first, std::string_view second, std::string_view path)
+{
+    return translated(R"(Source files "%s" and "%s" would both stand in the table as "%s")",
+                      {first, second, path});
+}
+
+std::string currentFolderUnknown(const std::error_code& reason)
+{
+    return translated("The current folder cannot be found: %s", {reason.message()});
+}
+
 std::string sourceTooLarge(std::string_view name, std::string_view countName,
                            std::string_view typeName, std::uint64_t maxBytes)
 {

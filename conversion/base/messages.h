@@ -24,6 +24,12 @@ const char* noThread();
 std::string sourceNotOpened(std::string_view name, const std::error_code& reason);
 std::string sourceNotRead(std::string_view name, const std::error_code& reason);
 std::string sourceChanged(std::string_view name);
+// A file of a bundle's table, whose size the table gives.
+std::string sourceNotMeasured(std::string_view name, const std::error_code& reason);
+std::string outsideFolder(std::string_view name, std::string_view folder);
+// Two files that the table would give one path.
+std::string samePath(std::string_view first, std::string_view second, std::string_view path);
+std::string currentFolderUnknown(const std::error_code& reason);
 // More bytes than the declaration's count, `countName` of type `typeName`, can hold.
 std::string sourceTooLarge(std::string_view name, std::string_view countName,
                            std::string_view typeName, std::uint64_t maxBytes);

@@ -1,12 +1,11 @@
 #include "conversion/run/run_frame.h"
 
 #include "conversion/base/messages.h"
-#include "conversion/os/descriptor_names.h"
 #include "conversion/os/same_file.h"
 #include "conversion/os/source_change.h"
 #include "conversion/os/source_file.h"
-#include "conversion/os/target_file.h"
 #include "conversion/run/resource_shortage.h"
+#include "conversion/run/run_targets.h"
 
 #include <fcntl.h>
 #include <optional>
@@ -23,13 +22,6 @@ RunOutcome outcome(Result result, std::string_view message, std::uint64_t bytes 
     return {result, std::string(message), bytes};
 }
 
-std::optional<FileIdentity> identity(const std::string& name, NameConvention convention,
-                                     int streamFd)
-{
-    return namesStandardStream(name, convention) ? identityOfDescriptor(streamFd)
-                                                 : identityOfName(name);
-}
-
 bool namesSameFile(const std::string& sourceName, const std::string& targetName,
                    NameConvention convention)
 {
@@ -38,74 +30,6 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
     }
     return wouldOverwriteSource(identity(sourceName, convention, STDIN_FILENO),
                                 identity(targetName, convention, STDOUT_FILENO));
-}
-
-// Two targets that are one file: the one replaced last would win. A stream such as a terminal
-// takes both.
-bool namesSameTarget(const std::string& first, const std::string& second, NameConvention convention)
-{
-    if (first == second) {
-        return true;
-    }
-    const std::optional<FileIdentity> firstFile = identity(first, convention, STDOUT_FILENO);
-    const std::optional<FileIdentity> secondFile = identity(second, convention, STDOUT_FILENO);
-    return firstFile && secondFile && *firstFile == *secondFile && !firstFile->isStream;
-}
-
-// On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
-// descriptors, which the shell opened as the user asked: `>>` appends.
-Opened<TargetFile> openTarget(const std::string& name, NameConvention convention,
-                              const CancelFlag* cancel, const std::optional<FileIdentity>& source)
-{
-    std::optional<int> fd;
-    if (namesStandardStream(name, convention)) {
-        fd = STDOUT_FILENO;
-    } else if (convention == NameConvention::CommandLine) {
-        fd = ownDescriptorNamedBy(name);
-    }
-    if (!fd) {
-        return TargetFile::open(name, cancel, source);
-    }
-    return {TargetFile::throughDescriptor(*fd), {}};
-}
-
-RunOutcome notCreated(const std::string& name, const std::error_code& error,
-                      const CancelFlag* cancel)
-{
-    return failureOrCancel(RunFailure::Write, cancel) == RunFailure::Cancelled
-               ? outcome(Result::Cancelled, messages::cancelled())
-               : outcome(Result::Failed, messages::targetNotCreated(name, error));
-}
-
-// Why a commit failed, and whose.
-struct CommitFailure {
-    std::error_code error;
-    const std::string* name;
-};
-
-// The body's text for the second target, and then both targets replaced, or neither: all that
-// can fail is done for both before the first takes its name, and should the second's rename
-// still fail, the first's is taken back.
-CommitFailure commitBoth(TargetFile& first, const std::string& firstName, TargetFile& second,
-                         const std::string& secondName, std::string_view secondText,
-                         const CancelFlag* cancel)
-{
-    DescriptorSink writer(second.descriptor(), cancel);
-    std::error_code error;
-    if ((error = writer.write(secondText)) || (error = second.prepareCommit(cancel))) {
-        return {error, &secondName};
-    }
-    // Both stand ready under hidden names: the last moment for a cancel.
-    if ((error = first.prepareCommit(cancel)) || (error = cancelError(cancel)) ||
-        (error = first.finishCommitUndoably())) {
-        return {error, &firstName};
-    }
-    if ((error = second.finishCommit())) {
-        first.undoCommit();
-        return {error, &secondName};
-    }
-    first.keepCommit();
-    return {};
 }
 
 RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)

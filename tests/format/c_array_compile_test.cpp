@@ -16,6 +16,7 @@ namespace {
 
 using testing::readFile;
 using testing::runCli;
+using testing::runProgram;
 using testing::writeFile;
 
 struct Language {
@@ -28,28 +29,6 @@ struct Language {
 std::ostream& operator<<(std::ostream& out, const Language& language)
 {
     return out << language.standard;
-}
-
-// Runs a program, its standard output into `outPath`; returns its exit status.
-int runProgram(const std::vector<std::string>& arguments, const std::string& outPath)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
-            ::_exit(127);
-        }
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments) {
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The compiler with the language's standard and every warning an error; clang also checks that

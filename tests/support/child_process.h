@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace octavel::testing {
 
@@ -90,6 +91,27 @@ inline pid_t startChild(const std::function<int()>& body)
 inline int inChild(const std::function<int()>& body)
 {
     const pid_t child = startChild(body);
+    return child < 0 ? kHung : waitForChild(child);
+}
+
+// Runs a program found on the PATH, its standard output and error into `outPath`; returns its
+// end as a shell sees it.
+inline int runProgram(const std::vector<std::string>& arguments, const std::string& outPath)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
+            ::_exit(127);
+        }
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
     return child < 0 ? kHung : waitForChild(child);
 }
 

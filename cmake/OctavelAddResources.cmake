@@ -1,0 +1,189 @@
+# octavel_add_resources(<target> NAME <id> [BASE <dir>] FILES <file>...
+#                       [FORM array|string] [ALIGN n] [NUL])
+#
+# Bundles FILES for one lookup by path: "<id>.h" declares struct octavel_resource, the table
+# <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
+# sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of
+# their own, <id>_N for the file N of FILES (from 0), listed by `octavel-cli --c-string`, or
+# with FORM array `--c-array`, and compiled alone; `octavel-cli --resources` measures the files
+# and writes the table, which is compiled again only when a size or the list of files changes.
+# Relative FILES and BASE are taken from the calling folder; FILES may be empty.
+
+include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/OctavelAddListing.cmake")
+
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.20...3.25)
+if(POLICY CMP0174)
+    # A single-value keyword followed by "" is given, with an empty value.
+    cmake_policy(SET CMP0174 NEW)
+endif()
+
+function(octavel_add_resources target)
+    set(values NAME BASE FORM ALIGN)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "NUL" "${values}" "FILES")
+    set(problem "octavel_add_resources(${target})")
+
+    _octavel_check_target("${problem}" "${target}")
+    if(arg_UNPARSED_ARGUMENTS)
+        list(JOIN arg_UNPARSED_ARGUMENTS " " unknown)
+        message(FATAL_ERROR "${problem}: unknown arguments: ${unknown}")
+    endif()
+    # The keywords given, each once. Before CMake 3.31 a keyword followed by "" leaves its
+    # variable undefined, as if it were not given: such pairs are looked for here too.
+    # ARGV beyond ARGC may be the caller's, where the call comes from a function.
+    set(given "")
+    math(EXPR last "${ARGC} - 1")
+    foreach(index RANGE 1 ${last})
+        if("${ARGV${index}}" MATCHES "^(NAME|BASE|FORM|ALIGN|NUL|FILES)$")
+            if("${ARGV${index}}" IN_LIST given)
+                message(FATAL_ERROR "${problem}: ${ARGV${index}} is given twice.")
+            endif()
+            list(APPEND given "${ARGV${index}}")
+            math(EXPR next "${index} + 1")
+            if("${ARGV${index}}" IN_LIST values AND next LESS ARGC AND "${ARGV${next}}" STREQUAL "")
+                set(arg_${ARGV${index}} "")
+            endif()
+        endif()
+    endforeach()
+    foreach(keyword IN LISTS arg_KEYWORDS_MISSING_VALUES)
+        # A list of files such as a glob's may be empty: the bundle then holds none.
+        if(NOT keyword STREQUAL "FILES")
+            message(FATAL_ERROR "${problem}: ${keyword} needs a value.")
+        endif()
+    endforeach()
+    foreach(keyword IN LISTS values)
+        if(DEFINED arg_${keyword} AND "${arg_${keyword}}" STREQUAL "")
+            message(FATAL_ERROR "${problem}: ${keyword} must not be empty.")
+        endif()
+    endforeach()
+    foreach(keyword IN ITEMS NAME FILES)
+        if(NOT keyword IN_LIST given)
+            message(FATAL_ERROR "${problem}: ${keyword} is missing.")
+        endif()
+    endforeach()
+    if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
+    endif()
+    set(declaring_option "--c-string")
+    if(DEFINED arg_FORM)
+        string(TOLOWER "${arg_FORM}" form)
+        if(NOT form MATCHES "^(array|string)$")
+            message(FATAL_ERROR "${problem}: FORM is \"${arg_FORM}\", not array or string.")
+        endif()
+        set(declaring_option "--c-${form}")
+    endif()
+    set(options "")
+    if(arg_NUL)
+        list(APPEND options "--nul")
+    endif()
+    if(DEFINED arg_ALIGN)
+        list(APPEND options "--align=${arg_ALIGN}")
+    endif()
+    set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(DEFINED arg_BASE)
+        if(arg_BASE MATCHES "[\\\\\n\r]|\\$<")
+            message(FATAL_ERROR "${problem}: BASE \"${arg_BASE}\" holds a backslash, a line break "
+                                "or \"$<\"; give a folder without them.")
+        endif()
+        set(base "${arg_BASE}")
+    endif()
+    cmake_path(ABSOLUTE_PATH base BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    set(files "")
+    set(paths "")
+    foreach(file IN LISTS arg_FILES)
+        # CMake takes a backslash for a folder and "$<" for an expression; the list of names that
+        # octavel-cli reads holds one to a line.
+        if(file MATCHES "[\\\\\n\r]|\\$<")
+            message(FATAL_ERROR "${problem}: the file \"${file}\" holds a backslash, a line break "
+                                "or \"$<\"; give it a name without them.")
+        endif()
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${base}" OUTPUT_VARIABLE path)
+        if(path STREQUAL "" OR path STREQUAL "." OR path MATCHES "^\\.\\.(/|$)")
+            message(FATAL_ERROR "${problem}: the file \"${file}\" lies outside BASE \"${base}\".")
+        endif()
+        list(APPEND files "${file}")
+        list(APPEND paths "${path}")
+    endforeach()
+    list(LENGTH files count)
+    set(distinct ${paths})
+    list(REMOVE_DUPLICATES distinct)
+    list(LENGTH distinct distinct_count)
+    if(NOT distinct_count EQUAL count)
+        set(seen_paths "")
+        set(seen_files "")
+        foreach(entry IN ZIP_LISTS paths files)
+            list(FIND seen_paths "${entry_0}" seen)
+            if(seen GREATER -1)
+                list(GET seen_files ${seen} other)
+                message(FATAL_ERROR "${problem}: the files \"${other}\" and \"${entry_1}\" have "
+                                    "the same path \"${entry_0}\" in BASE.")
+            endif()
+            list(APPEND seen_paths "${entry_0}")
+            list(APPEND seen_files "${entry_1}")
+        endforeach()
+    endif()
+
+    _octavel_definition_extension(extension "${target}" "${problem}" "")
+    _octavel_claim_header_name("${problem}" "${target}" "${arg_NAME}" OCTAVEL_RESOURCE_NAMES)
+
+    # A folder per target, as for listings. first/ holds what octavel-cli writes of the table,
+    # copied into include/ only where it differs; include/ is searched for the header, and holds
+    # the table too, so that one process copies both.
+    set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_resources/${target}")
+    set(include_folder "${folder}/include")
+    set(first "${folder}/first")
+    file(MAKE_DIRECTORY "${include_folder}" "${first}")
+
+    set(definitions "")
+    set(index 0)
+    foreach(entry IN ZIP_LISTS files paths)
+        set(definition "${folder}/${arg_NAME}_${index}.${extension}")
+        add_custom_command(OUTPUT "${definition}"
+            COMMAND Octavel::octavel-cli --quiet "${declaring_option}=${arg_NAME}_${index}"
+                    --line-end=lf ${options} "${entry_0}" "${definition}"
+            DEPENDS "${entry_0}" "$<TARGET_FILE:Octavel::octavel-cli>"
+            COMMENT "Bundling ${entry_1} into ${arg_NAME} for ${target}"
+            VERBATIM)
+        list(APPEND definitions "${definition}")
+        math(EXPR index "${index} + 1")
+    endforeach()
+
+    # The names go to octavel-cli in a file, which no command line limits, and which is written
+    # only when the list changes, so that the table is made again only then or when a file does.
+    set(list_file "${folder}/${arg_NAME}.files")
+    list(JOIN files "\n" listed)
+    set(listed "${listed}\n")
+    set(old_listed "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" old_listed)
+    endif()
+    if(NOT listed STREQUAL old_listed)
+        file(WRITE "${list_file}" "${listed}")
+    endif()
+
+    set(table "${arg_NAME}_table.${extension}")
+    set(header "${arg_NAME}.h")
+    add_custom_command(OUTPUT "${first}/${table}" "${first}/${header}"
+        BYPRODUCTS "${include_folder}/${table}" "${include_folder}/${header}"
+        COMMAND Octavel::octavel-cli --quiet "--resources=${arg_NAME}" "--base=${base}"
+                --line-end=lf "--header=${first}/${header}" "--files-from=${list_file}"
+                "${first}/${table}"
+        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${first}/${table}" "${first}/${header}"
+                "${include_folder}"
+        DEPENDS "${list_file}" ${files} "$<TARGET_FILE:Octavel::octavel-cli>"
+        COMMENT "Making the table of ${arg_NAME} for ${target}"
+        VERBATIM)
+    # The first copy is the command's output, named so that the target runs it, and not compiled.
+    set_source_files_properties("${first}/${table}" PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources("${target}" PRIVATE ${definitions} "${first}/${table}"
+        "${include_folder}/${table}")
+    # Needing nothing of the target: no moc scan, no precompiled header, and no unity source,
+    # which would compile the other files again whenever one changes.
+    set_source_files_properties(${definitions} "${include_folder}/${table}" PROPERTIES
+        SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    _octavel_add_include_folder("${target}" "${include_folder}")
+endfunction()
+
+cmake_policy(POP)

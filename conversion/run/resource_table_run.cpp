@@ -1,0 +1,213 @@
+#include "conversion/run/resource_table_run.h"
+
+#include "conversion/base/messages.h"
+#include "conversion/base/run_failure.h"
+#include "conversion/format/resource_table.h"
+#include "conversion/os/current_folder.h"
+#include "conversion/os/file_descriptor.h"
+#include "conversion/os/source_file.h"
+#include "conversion/run/resource_shortage.h"
+#include "conversion/run/run_targets.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+namespace octavel {
+
+namespace {
+
+using Result = RunOutcome::Result;
+
+RunOutcome outcome(Result result, std::string message)
+{
+    return {result, std::move(message)};
+}
+
+// A failed read or write of a run that was asked to stop failed for the stop.
+RunOutcome failedOrCancelled(std::string message, const CancelFlag* cancel,
+                             std::string_view cancelled = messages::cancelled())
+{
+    return isCancelRequested(cancel) ? outcome(Result::Cancelled, std::string(cancelled))
+                                     : outcome(Result::Failed, std::move(message));
+}
+
+// The list's names, one to a line; an empty line names nothing. It may be standard input.
+std::optional<RunOutcome> readNameList(const std::string& name, NameConvention convention,
+                                       const CancelFlag* cancel, std::vector<std::string>& names)
+{
+    Opened<FileDescriptor> list =
+        namesStandardStream(name, convention)
+            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
+                                                    FileDescriptor::Ownership::Borrowed),
+                                     {}}
+            : openSourceFile(name);
+    if (!list.file) {
+        return outcome(Result::Failed, messages::sourceNotOpened(name, list.error));
+    }
+    DescriptorSource reader(list.file->get(), cancel);
+    std::string text;
+    std::array<std::uint8_t, 65536> buffer{};
+    for (;;) {
+        const ReadResult read = reader.read(buffer);
+        if (read.error) {
+            return failedOrCancelled(messages::sourceNotRead(name, read.error), cancel);
+        }
+        if (read.bytes == 0) {
+            break;
+        }
+        text.append(reinterpret_cast<const char*>(buffer.data()), read.bytes);
+    }
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) {
+            names.emplace_back(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return std::nullopt;
+}
+
+// What the table says of each file, and the names they were given by, in their order.
+struct MeasuredFiles {
+    std::vector<ResourceEntry> entries; // sorted by path
+    std::vector<FileIdentity> identities;
+};
+
+std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
+                                       const std::vector<std::string>& names,
+                                       MeasuredFiles& measured)
+{
+    const std::filesystem::path base(request.baseFolder.empty() ? "." : request.baseFolder);
+    std::optional<std::filesystem::path> current;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& name = names[index];
+        std::filesystem::path file(name);
+        std::filesystem::path folder = base;
+        // A relative name and an absolute one meet in the current folder.
+        if (file.is_absolute() != folder.is_absolute()) {
+            if (!current) {
+                std::error_code error;
+                current = currentFolder(error);
+                if (error) {
+                    return outcome(Result::Failed, messages::currentFolderUnknown(error));
+                }
+            }
+            file = *current / file;
+            folder = *current / folder;
+        }
+        std::optional<std::string> path = pathInside(folder, file);
+        if (!path) {
+            return outcome(Result::Failed, messages::outsideFolder(name, base.string()));
+        }
+        const Opened<MeasuredFile> size = measureRegularFile(name);
+        if (!size.file) {
+            return outcome(Result::Failed, messages::sourceNotMeasured(name, size.error));
+        }
+        measured.entries.push_back({std::move(*path), index, size.file->size});
+        measured.identities.push_back(size.file->identity);
+    }
+    std::sort(measured.entries.begin(), measured.entries.end(),
+              [](const ResourceEntry& a, const ResourceEntry& b) { return a.path < b.path; });
+    const auto twin = std::adjacent_find(
+        measured.entries.begin(), measured.entries.end(),
+        [](const ResourceEntry& a, const ResourceEntry& b) { return a.path == b.path; });
+    if (twin != measured.entries.end()) {
+        return outcome(Result::Failed, messages::samePath(names[twin->index],
+                                                          names[(twin + 1)->index], twin->path));
+    }
+    return std::nullopt;
+}
+
+// Whether writing `target` would replace one of the files, or the list of their names.
+bool replacesAnInput(const std::string& target, const ResourceTableRequest& request,
+                     const MeasuredFiles& measured)
+{
+    const std::optional<FileIdentity> written = identity(target, request.convention, STDOUT_FILENO);
+    if (!request.listName.empty() &&
+        wouldOverwriteSource(identity(request.listName, request.convention, STDIN_FILENO),
+                             written)) {
+        return true;
+    }
+    return std::any_of(
+        measured.identities.begin(), measured.identities.end(),
+        [&](const FileIdentity& file) { return wouldOverwriteSource(file, written); });
+}
+
+RunOutcome runTable(const ResourceTableRequest& request, const RunControl& control)
+{
+    const std::string& targetName = request.targetName;
+    const std::string& headerName = request.headerName;
+    const bool withHeader = !headerName.empty();
+    if (targetName.empty()) {
+        return outcome(Result::Refused, messages::noTarget());
+    }
+    if (withHeader && namesSameTarget(targetName, headerName, request.convention)) {
+        return outcome(Result::Refused, messages::sameTargets());
+    }
+    std::vector<std::string> names = request.fileNames;
+    if (!request.listName.empty()) {
+        if (std::optional<RunOutcome> failed =
+                readNameList(request.listName, request.convention, control.cancel, names)) {
+            return std::move(*failed);
+        }
+    }
+    MeasuredFiles measured;
+    if (std::optional<RunOutcome> failed = measureFiles(request, names, measured)) {
+        return std::move(*failed);
+    }
+    if (replacesAnInput(targetName, request, measured) ||
+        (withHeader && replacesAnInput(headerName, request, measured))) {
+        return outcome(Result::Refused, messages::sameFile());
+    }
+
+    const std::string lineEnd = LineLayout(startupSettings(), request.lineEnd).lineEnd();
+    Opened<TargetFile> target =
+        openTarget(targetName, request.convention, control.cancel, std::nullopt);
+    if (!target.file) {
+        return notCreated(targetName, target.error, control.cancel);
+    }
+    Opened<TargetFile> header =
+        withHeader ? openTarget(headerName, request.convention, control.cancel, std::nullopt)
+                   : Opened<TargetFile>{};
+    if (withHeader) {
+        if (!header.file) {
+            return notCreated(headerName, header.error, control.cancel);
+        }
+        if (target.file->replacesTheSameFileAs(*header.file)) {
+            return outcome(Result::Refused, messages::sameTargets());
+        }
+    }
+    const std::string_view cancelled =
+        target.file->writesInPlace() ? messages::cancelledInPlace() : messages::cancelled();
+    DescriptorSink writer(target.file->descriptor(), control.cancel,
+                          target.file->replacesData()
+                              ? DescriptorSink::Writeback::AtOnce
+                              : DescriptorSink::Writeback::WhenTheSystemChooses);
+    if (const std::error_code error =
+            writer.write(resourceTable(request.id, measured.entries, lineEnd))) {
+        return failedOrCancelled(messages::targetNotWritten(targetName, error), control.cancel,
+                                 cancelled);
+    }
+    const CommitFailure failure =
+        withHeader ? commitBoth(*target.file, targetName, *header.file, headerName,
+                                resourceHeader(request.id, lineEnd), control.cancel)
+                   : CommitFailure{target.file->commit(control.cancel), &targetName};
+    if (failure.error) {
+        return failedOrCancelled(messages::targetNotWritten(*failure.name, failure.error),
+                                 control.cancel, cancelled);
+    }
+    return outcome(Result::Done, messages::done());
+}
+
+} // namespace
+
+RunOutcome runResourceTable(const ResourceTableRequest& request, const RunControl& control)
+{
+    return failWhenShortOfResources([&] { return runTable(request, control); });
+}
+
+} // namespace octavel

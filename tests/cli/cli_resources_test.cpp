@@ -1,0 +1,263 @@
+// octavel-cli --resources: a bundle's table of many files, its header, and what it refuses.
+#include "conversion/format/resource_table.h"
+#include "support/cli_runner.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace octavel {
+namespace {
+
+using testing::readFile;
+using testing::runCli;
+using testing::runProgram;
+using testing::writeFile;
+
+class CliResources : public ::testing::Test {
+protected:
+    // The files given, each with its definition listed as the table expects it.
+    void writeDefinitions(const std::vector<std::string>& files, const std::string& form)
+    {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const testing::CliResult listed =
+                runCli({form + "=" + resourceArrayName("bundle", index), "--line-end=lf",
+                        files[index], directory.file("bundle_" + std::to_string(index) + ".c")},
+                       directory);
+            ASSERT_EQ(listed.exitCode, 0) << listed.err;
+        }
+    }
+
+    testing::TemporaryDirectory directory;
+    std::string assets = directory.file("assets");
+    std::string table = directory.file("table.c");
+    std::string header = directory.file("bundle.h");
+};
+
+// Each path as the program finds it: the path, its size and its bytes, as C and C++ compile the
+// table with every warning an error, trigraphs read where ISO C reads them.
+TEST_F(CliResources, FindsEveryPathWithItsSizeAndBytes)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string path;
+        std::string content;
+    } files[] = {
+        {"quote\"back\\slash", "a"},
+        {"\?\?=trigraph \?\?/ \?\?'", "bc"},
+        {"x*/y.txt", "comment end"},
+        {"line\nbreak\ttab", "\0\n"s},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e/caf\xC3\xA9 7.txt",
+         "\xFF\x00\x7F"s},
+        {"empty", ""},
+        {"nested/deeper/one", "1"},
+    };
+    std::vector<std::string> names;
+    std::string expected;
+    std::vector<std::pair<std::string, std::string>> sorted;
+    for (const auto& file : files) {
+        const std::filesystem::path path = std::filesystem::path(assets) / file.path;
+        std::filesystem::create_directories(path.parent_path());
+        writeFile(path.string(), file.content);
+        names.push_back(path.string());
+        sorted.emplace_back(file.path, file.content);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& [path, content] : sorted) {
+        expected += path + '\0' + std::to_string(content.size()) + '\0' + content;
+    }
+    writeDefinitions(names, "--c-string");
+    std::vector<std::string> arguments = {
+        "--resources=bundle", "--base", assets, "--header", header, "--line-end=lf", table};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    const testing::CliResult written = runCli(arguments, directory);
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    // A second bundle in the program, which holds no file.
+    const testing::CliResult none =
+        runCli({"--resources=none", "--header", directory.file("none.h"), directory.file("none.c")},
+               directory);
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+
+    const std::string main = directory.file("main.c");
+    writeFile(main, R"(#include "bundle.h"
+#include "none.h"
+#include "bundle.h"
+#include <stdio.h>
+int main(void)
+{
+    unsigned long long index;
+    for (index = 0; index < bundle_count; ++index) {
+        const struct octavel_resource *resource = &bundle_resources[index];
+        if (bundle_find(resource->path) != resource) {
+            return 3;
+        }
+        printf("%s%c%llu%c", resource->path, 0, resource->size, 0);
+        fwrite(resource->data, 1, (size_t)resource->size, stdout);
+    }
+    if (none_count != 0 || none_find("") != NULL) {
+        return 4;
+    }
+    return bundle_find("absent") == NULL && bundle_find("nested") == NULL ? 0 : 5;
+}
+)");
+    const std::string out = directory.file("out");
+    const std::string program = directory.file("program");
+    const struct {
+        const char* compiler;
+        const char* standard;
+        std::vector<std::string> strictest;
+    } languages[] = {
+        {"gcc", "-std=c99", {"-Wmissing-prototypes", "-Wstrict-prototypes"}},
+        {"g++", "-std=c++11", {"-Wold-style-cast", "-Wzero-as-null-pointer-constant"}},
+    };
+    for (const auto& language : languages) {
+        // The tables alone under the strictest warnings, which the programs' own text need not
+        // meet.
+        std::vector<std::string> linked = {language.compiler, language.standard, main};
+        for (const std::string& source : {table, directory.file("none.c")}) {
+            std::vector<std::string> compile = {language.compiler,
+                                                language.standard,
+                                                "-Wall",
+                                                "-Wextra",
+                                                "-pedantic",
+                                                "-Werror",
+                                                "-Wconversion",
+                                                "-Wsign-conversion",
+                                                "-Wshadow",
+                                                "-c",
+                                                source,
+                                                "-o",
+                                                source + ".o"};
+            compile.insert(compile.end(), language.strictest.begin(), language.strictest.end());
+            ASSERT_EQ(runProgram(compile, out), 0) << language.standard << ": " << readFile(out);
+            linked.push_back(source + ".o");
+        }
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            linked.push_back(directory.file("bundle_" + std::to_string(index) + ".c"));
+        }
+        linked.insert(linked.end(), {"-o", program});
+        ASSERT_EQ(runProgram(linked, out), 0) << language.standard << ": " << readFile(out);
+        ASSERT_EQ(runProgram({program}, out), 0) << language.standard;
+        EXPECT_EQ(readFile(out), expected) << language.standard;
+    }
+}
+
+// The table's entries sorted by path, each naming the definition of its place among the FILEs,
+// those of LIST after those given; lines end in CR LF unless told otherwise.
+TEST_F(CliResources, NumbersTheFilesInTheOrderGiven)
+{
+    std::filesystem::create_directories(assets + "/img");
+    writeFile(assets + "/zebra.txt", "zz");
+    writeFile(assets + "/img/logo.png", "PNG");
+    writeFile(assets + "/alpha", "");
+    const std::string list = directory.file("list");
+    writeFile(list, assets + "/img/logo.png\n\n" + assets + "/alpha");
+    const std::vector<ResourceEntry> entries = {
+        {"alpha", 2, 0}, {"img/logo.png", 1, 3}, {"zebra.txt", 0, 2}};
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+    } cases[] = {
+        {{"--files-from", list, table, assets + "/zebra.txt"}, "/dev/null"},
+        {{"--files-from=-", table, assets + "/zebra.txt"}, list},
+    };
+    for (const auto& example : cases) {
+        std::vector<std::string> arguments = {"--resources=ui", "--base=" + assets,
+                                              "--header=" + header};
+        arguments.insert(arguments.end(), example.arguments.begin(), example.arguments.end());
+        const testing::CliResult written = runCli(arguments, directory, example.input);
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_EQ(readFile(table), resourceTable("ui", entries, "\r\n"));
+        EXPECT_EQ(readFile(header), resourceHeader("ui", "\r\n"));
+    }
+    // A relative folder is taken from the current one, and holds absolute names as it would
+    // relative ones; the table may go to standard output.
+    const testing::CliResult piped =
+        runCli({"--resources=ui", "--base", std::filesystem::relative(assets).string(),
+                "--line-end", "lf", "-", assets + "/img/logo.png"},
+               directory);
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out,
+              resourceTable("ui", std::vector<ResourceEntry>{{"img/logo.png", 0, 3}}, "\n"));
+}
+
+TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--resources=int", table}, "'int' is not a C identifier a program can use"},
+        {{"--resources", "my-ui", table}, "'my-ui' is not a C identifier a program can use"},
+        {{"--resources=ui"}, "missing TARGET"},
+        {{"--resources=ui", "--c-array", table},
+         "option '--c-array' does not apply to --resources"},
+        {{"--resources=ui", "--nul", table}, "option '--nul' does not apply to --resources"},
+        {{"--bytes-per-line=8", "--resources=ui", table},
+         "option '--bytes-per-line' does not apply to --resources"},
+        {{"--resources=ui", "--reverse", table},
+         "option '--reverse' does not apply to --resources"},
+        {{"--resources=ui", "--base=", table}, "option '--base' needs a folder name"},
+        {{"--resources=ui", "--files-from", "", table}, "option '--files-from' needs a file name"},
+        {{"--base", assets, "source", table}, "option '--base' needs --resources"},
+        {{"--files-from=list", "source", table}, "option '--files-from' needs --resources"},
+    };
+    for (const auto& example : cases) {
+        const testing::CliResult result = runCli(example.arguments, directory);
+        EXPECT_EQ(result.exitCode, 2) << example.problem;
+        EXPECT_EQ(result.err, "octavel-cli: " + example.problem +
+                                  "\nTry 'octavel-cli --help' for more information.\n");
+    }
+}
+
+// What cannot stand in a table fails the run, and the old table and header stay as they were.
+TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
+{
+    std::filesystem::create_directories(assets + "/folder");
+    const std::string file = assets + "/a.txt";
+    writeFile(file, "a");
+    writeFile(directory.file("outside"), "o");
+    const std::string list = directory.file("list");
+    writeFile(list, file + "\n");
+    const struct {
+        std::vector<std::string> names;
+        std::string problem;
+    } cases[] = {
+        {{table, directory.file("outside")},
+         "Source file \"" + directory.file("outside") + "\" is not inside the folder \"" + assets +
+             "\""},
+        {{table, assets}, "Source file \"" + assets + "\" is not inside the folder"},
+        {{table, file, assets + "/./a.txt"},
+         "Source files \"" + file + "\" and \"" + assets +
+             "/./a.txt\" would both stand in the table as \"a.txt\""},
+        {{table, assets + "/none"},
+         "Source file \"" + assets + "/none\" cannot be measured: No such file or directory"},
+        {{table, assets + "/folder"},
+         "Source file \"" + assets + "/folder\" cannot be measured: Not a regular file"},
+        {{"--files-from", directory.file("no list"), table},
+         "Source file \"" + directory.file("no list") +
+             "\" cannot be opened: No such file or directory"},
+        {{file, file}, "Source and target file are the same"},
+        {{"--files-from", list, list}, "Source and target file are the same"},
+        {{"--header", file, table, file}, "Source and target file are the same"},
+        {{"--header", table, table}, "Target files are the same"},
+    };
+    for (const auto& example : cases) {
+        writeFile(table, "old");
+        writeFile(header, "old header");
+        std::vector<std::string> arguments = {"--resources=ui", "--base", assets,
+                                              "--header=" + header};
+        arguments.insert(arguments.end(), example.names.begin(), example.names.end());
+        const testing::CliResult result = runCli(arguments, directory);
+        EXPECT_EQ(result.exitCode, 1) << example.problem;
+        EXPECT_TRUE(result.err.starts_with("octavel-cli: " + example.problem)) << result.err;
+        EXPECT_EQ(readFile(table), "old");
+        EXPECT_EQ(readFile(header), "old header");
+        EXPECT_EQ(readFile(file), "a");
+        EXPECT_EQ(directory.names(),
+                  (std::vector<std::string>{"assets", "bundle.h", "list", "outside", "table.c"}));
+    }
+}
+
+} // namespace
+} // namespace octavel

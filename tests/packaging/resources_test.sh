@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Bundles a folder of files through octavel_add_resources() in a project of its own
+# (resources_consumer): against Octavel installed from BUILD_DIR, with Makefiles and with Ninja,
+# and through add_subdirectory. Its C and C++ programs find every path and compare sizes and
+# bytes. Checks that a build with nothing changed does nothing, that a changed asset compiles its
+# own definition again and the table only where its size changed, that a file added or removed
+# reaches the table, that wrong calls stop CMake, and that a bundle of 2000 files in C++ alone
+# builds and finds each.
+#   resources_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+project=$source_dir/tests/packaging/resources_consumer
+work=$(mktemp -d "${TMPDIR:-/tmp}/octavel-resources.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+jobs=$(nproc)
+status=0
+fail() { echo "FAILED: $*"; status=1; }
+
+configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }; }
+build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
+# The objects the last build compiled, as "target file" pairs in one sorted line.
+compiled() {
+    sed -n 's#.*Building CX*X* object CMakeFiles/\([^/]*\)\.dir/.*/\([^/]*\)\.o$#\1 \2#p' "$work/build.log" |
+        sort | paste -sd ' '
+}
+expect_compiled() {
+    local what=$1 wanted=$2 got
+    got=$(compiled)
+    [ "$got" = "$wanted" ] || fail "$what: compiled [$got], not [$wanted]"
+}
+expect_no_work() {
+    if grep -E 'Bundling|Making|Building|Linking' "$work/build.log"; then fail "$1: a build with nothing changed did work"; fi
+}
+# Every file of the assets, as the bundle's paths, one to a line.
+write_manifest() { (cd "$1" && find . -type f | sed 's#^\./##') >"$work/manifest"; }
+check_programs() {
+    local programs=$1 assets=$2 what=$3 program
+    write_manifest "$assets"
+    for program in lookup_c lookup_cxx; do
+        if [ -x "$programs/$program" ]; then
+            "$programs/$program" "$work/manifest" "$assets" || fail "$what: $program"
+        fi
+    done
+}
+# The definition of one asset: assets_N.c, N its place in the glob's list of the target.
+definition_of() {
+    local programs=$1 target=$2 file=$3 line
+    line=$(grep -nxF "$file" "$programs/octavel_resources/$target/assets.files" | cut -d: -f1)
+    echo "assets_$((line - 1)).c"
+}
+# A byte of one asset changed, then bytes appended: its definitions compile again, and with the
+# new size the tables too.
+check_changes() {
+    local programs=$1 assets=$2 what=$3 file=$2/with\ blank/Grüße.txt mine
+    mine=$(definition_of "$programs" lookup_c "$file")
+    printf 'x' | dd of="$file" bs=1 seek=3 conv=notrunc status=none
+    build "$programs"
+    expect_compiled "$what: bytes changed" "lookup_c $mine lookup_cxx $mine"
+    check_programs "$programs" "$assets" "$what: bytes changed"
+    build "$programs"
+    expect_no_work "$what: built again after the change"
+    printf 'appended' >>"$file"
+    build "$programs"
+    expect_compiled "$what: size changed" \
+        "lookup_c $mine lookup_c assets_table.c lookup_cxx $mine lookup_cxx assets_table.c"
+    check_programs "$programs" "$assets" "$what: size changed"
+}
+# A file added to the folder, then taken away, is found and then no more.
+check_added_and_removed() {
+    local programs=$1 assets=$2 what=$3
+    printf 'added' >"$assets/d1/added.txt"
+    build "$programs"
+    grep -q 'Making the table of assets for lookup_c' "$work/build.log" || fail "$what: a file added made no table"
+    check_programs "$programs" "$assets" "$what: a file added"
+    rm "$assets/d1/added.txt"
+    build "$programs"
+    check_programs "$programs" "$assets" "$what: a file removed"
+}
+
+# Forty files in nested folders, one of them empty, names with blanks and letters beyond
+# ASCII, and one of several MiB.
+assets=$work/assets
+for index in $(seq 0 39); do
+    folder=$assets/d$((index % 4))/e$((index % 3))
+    mkdir -p "$folder"
+    head -c $((index * 97)) /dev/urandom >"$folder/f$index.bin"
+done
+mkdir -p "$assets/with blank" "$assets/Ünïcödé"
+printf 'Grüße aus der Datei' >"$assets/with blank/Grüße.txt"
+printf 'naïve' >"$assets/Ünïcödé/café au lait.txt"
+head -c $((5 * 1024 * 1024 + 3)) /dev/urandom >"$assets/big.bin"
+
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" --component cli >/dev/null
+
+for generator in "Unix Makefiles" Ninja; do
+    programs=$work/installed-${generator// /}
+    configure -S "$project" -B "$programs" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" -DASSETS="$assets"
+    build "$programs"
+    check_programs "$programs" "$assets" "$generator"
+    build "$programs"
+    expect_no_work "$generator: second build"
+    check_changes "$programs" "$assets" "$generator"
+    check_added_and_removed "$programs" "$assets" "$generator"
+done
+
+in_tree=$work/in-tree
+configure -S "$project" -B "$in_tree" -G Ninja -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSETS="$assets"
+build "$in_tree"
+check_programs "$in_tree" "$assets" "with Octavel's sources"
+build "$in_tree"
+expect_no_work "with Octavel's sources: second build"
+check_changes "$in_tree" "$assets" "with Octavel's sources"
+
+# 2000 small files in C++ alone: the definitions and the table compiled as C++.
+many=$work/many
+for index in $(seq 0 1999); do
+    mkdir -p "$many/d$((index % 20))"
+    printf 'file %d' "$index" >"$many/d$((index % 20))/f$index.txt"
+done
+configure -S "$project" -B "$work/many-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DASSETS="$many" -DCONSUMER_LANGUAGES=CXX
+build "$work/many-build"
+check_programs "$work/many-build" "$many" "2000 files"
+
+# Wrong calls stop at configure time and say why.
+while IFS='|' read -r call message; do
+    misuse=$work/misuse
+    printf '%b\n' "$call" >"$work/call.cmake"
+    if cmake -S "$source_dir/tests/packaging/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
+        >"$work/misuse.log" 2>&1; then
+        fail "accepted: $call"
+    elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
+        fail "$call: the message is not [$message]:"
+        cat "$work/misuse.log"
+    fi
+    rm -rf "$misuse"
+done <<'EOF'
+octavel_add_resources(user NAME ui)|octavel_add_resources(user): FILES is missing.
+octavel_add_resources(user FILES a.png)|octavel_add_resources(user): NAME is missing.
+octavel_add_resources(user NAME my-ui FILES a.png)|octavel_add_resources(user): NAME "my-ui" is not a C identifier.
+octavel_add_resources(user NAME ui FILES a.png NAME other)|octavel_add_resources(user): NAME is given twice.
+octavel_add_resources(user NAME ui BASE FILES a.png)|octavel_add_resources(user): BASE needs a value.
+octavel_add_resources(user NAME ui BASE "" FILES a.png)|octavel_add_resources(user): BASE must not be empty.
+octavel_add_resources(user NAME ui FORM list FILES a.png)|octavel_add_resources(user): FORM is "list", not array or string.
+octavel_add_resources(user NAME ui ALIGN 16 LINE_END lf FILES a.png)|octavel_add_resources(user): unknown arguments: LINE_END lf
+octavel_add_resources(nobody NAME ui FILES a.png)|octavel_add_resources(nobody): there is no target named "nobody".
+octavel_add_resources(user NAME ui BASE assets FILES assets/a.png other/b.png)|octavel_add_resources(user): the file "
+octavel_add_resources(user NAME ui BASE assets FILES assets/a.png other/b.png)|other/b.png" lies outside BASE "
+octavel_add_resources(user NAME ui BASE assets FILES assets)|assets" lies outside BASE "
+octavel_add_resources(user NAME ui FILES a.png b.png ./a.png)|a.png" have the same path "a.png" in BASE.
+octavel_add_resources(user NAME ui FILES "back\\\\slash.png")|holds a backslash, a line break or "$<"; give it a name without them.
+octavel_add_resources(user NAME ui FILES "$<TARGET_FILE:user>")|holds a backslash, a line break or "$<"; give it a name without them.
+octavel_add_resources(user NAME ui FILES a.png)|octavel_add_resources(user): the folder enables neither C nor CXX, one of which compiles the bytes.
+enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME ui)\noctavel_add_resources(user NAME ui FILES b.png)|octavel_add_resources(user): the target already has a listing named ui.
+enable_language(C)\noctavel_add_resources(user NAME ui FILES b.png)\noctavel_add_listing(user SOURCE a.png NAME ui)|octavel_add_listing(user): the target already has a resource bundle named ui.
+enable_language(C)\noctavel_add_resources(user NAME ui FILES a.png)\noctavel_add_resources(user NAME ui FILES b.png)|octavel_add_resources(user): the target already has a resource bundle named ui.
+EOF
+
+exit $status
