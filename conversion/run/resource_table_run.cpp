@@ -1,7 +1,6 @@
 #include "conversion/run/resource_table_run.h"
 
 #include "conversion/base/messages.h"
-#include "conversion/base/run_failure.h"
 #include "conversion/format/resource_table.h"
 #include "conversion/os/current_folder.h"
 #include "conversion/os/file_descriptor.h"
@@ -71,10 +70,10 @@ std::optional<RunOutcome> readNameList(const std::string& name, NameConvention c
     return std::nullopt;
 }
 
-// What the table says of each file, and the names they were given by, in their order.
+// What the table says of each file, and where each lies.
 struct MeasuredFiles {
-    std::vector<ResourceEntry> entries; // sorted by path
-    std::vector<FileIdentity> identities;
+    std::vector<ResourceEntry> entries;   // sorted by path
+    std::vector<FileIdentity> identities; // in the order the files were given
 };
 
 std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
@@ -126,9 +125,10 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
 bool replacesAnInput(const std::string& target, const ResourceTableRequest& request,
                      const MeasuredFiles& measured)
 {
-    const std::optional<FileIdentity> written = identity(target, request.convention, STDOUT_FILENO);
+    const std::optional<FileIdentity> written =
+        identityOfRunName(target, request.convention, STDOUT_FILENO);
     if (!request.listName.empty() &&
-        wouldOverwriteSource(identity(request.listName, request.convention, STDIN_FILENO),
+        wouldOverwriteSource(identityOfRunName(request.listName, request.convention, STDIN_FILENO),
                              written)) {
         return true;
     }

@@ -28,8 +28,8 @@ bool namesSameFile(const std::string& sourceName, const std::string& targetName,
     if (sourceName == targetName && !namesStandardStream(sourceName, convention)) {
         return true;
     }
-    return wouldOverwriteSource(identity(sourceName, convention, STDIN_FILENO),
-                                identity(targetName, convention, STDOUT_FILENO));
+    return wouldOverwriteSource(identityOfRunName(sourceName, convention, STDIN_FILENO),
+                                identityOfRunName(targetName, convention, STDOUT_FILENO));
 }
 
 RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunBody& body)

@@ -8,8 +8,8 @@
 
 namespace octavel {
 
-std::optional<FileIdentity> identity(const std::string& name, NameConvention convention,
-                                     int streamFd)
+std::optional<FileIdentity> identityOfRunName(const std::string& name, NameConvention convention,
+                                              int streamFd)
 {
     return namesStandardStream(name, convention) ? identityOfDescriptor(streamFd)
                                                  : identityOfName(name);
@@ -20,8 +20,10 @@ bool namesSameTarget(const std::string& first, const std::string& second, NameCo
     if (first == second) {
         return true;
     }
-    const std::optional<FileIdentity> firstFile = identity(first, convention, STDOUT_FILENO);
-    const std::optional<FileIdentity> secondFile = identity(second, convention, STDOUT_FILENO);
+    const std::optional<FileIdentity> firstFile =
+        identityOfRunName(first, convention, STDOUT_FILENO);
+    const std::optional<FileIdentity> secondFile =
+        identityOfRunName(second, convention, STDOUT_FILENO);
     return firstFile && secondFile && *firstFile == *secondFile && !firstFile->isStream;
 }
 

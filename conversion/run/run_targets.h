@@ -17,8 +17,8 @@
 namespace octavel {
 
 // Where a name leads, standard input or output by the descriptor `streamFd`.
-std::optional<FileIdentity> identity(const std::string& name, NameConvention convention,
-                                     int streamFd);
+std::optional<FileIdentity> identityOfRunName(const std::string& name, NameConvention convention,
+                                              int streamFd);
 
 // Two targets that are one file: the one replaced last would win. A stream such as a terminal
 // takes both.

@@ -29,6 +29,13 @@ expect_compiled() {
     got=$(compiled)
     [ "$got" = "$wanted" ] || fail "$what: compiled [$got], not [$wanted]"
 }
+# The files the last build listed, as "target path" pairs in one sorted line.
+bundled() { sed -n 's/.*Bundling \(.*\) into assets for \(.*\)$/\2 \1/p' "$work/build.log" | sort | paste -sd ' '; }
+expect_bundled() {
+    local what=$1 wanted=$2 got
+    got=$(bundled)
+    [ "$got" = "$wanted" ] || fail "$what: listed [$got], not [$wanted]"
+}
 expect_no_work() {
     if grep -E 'Bundling|Making|Building|Linking' "$work/build.log"; then fail "$1: a build with nothing changed did work"; fi
 }
@@ -43,27 +50,28 @@ check_programs() {
         fi
     done
 }
-# The definition of one asset: assets_N.c, N its place in the glob's list of the target.
+# The definition of one asset: assets_N, N its place in the glob's list of the target.
 definition_of() {
     local programs=$1 target=$2 file=$3 line
     line=$(grep -nxF "$file" "$programs/octavel_resources/$target/assets.files" | cut -d: -f1)
-    echo "assets_$((line - 1)).c"
+    echo "assets_$((line - 1))"
 }
 # A byte of one asset changed, then bytes appended: its definitions compile again, and with the
-# new size the tables too.
+# new size the tables too; in C for the program with C files, in C++ for the one of C++ alone.
 check_changes() {
     local programs=$1 assets=$2 what=$3 file=$2/with\ blank/Grüße.txt mine
     mine=$(definition_of "$programs" lookup_c "$file")
     printf 'x' | dd of="$file" bs=1 seek=3 conv=notrunc status=none
     build "$programs"
-    expect_compiled "$what: bytes changed" "lookup_c $mine lookup_cxx $mine"
+    expect_bundled "$what: bytes changed" "lookup_c with blank/Grüße.txt lookup_cxx with blank/Grüße.txt"
+    expect_compiled "$what: bytes changed" "lookup_c $mine.c lookup_cxx $mine.cpp"
     check_programs "$programs" "$assets" "$what: bytes changed"
     build "$programs"
     expect_no_work "$what: built again after the change"
     printf 'appended' >>"$file"
     build "$programs"
     expect_compiled "$what: size changed" \
-        "lookup_c $mine lookup_c assets_table.c lookup_cxx $mine lookup_cxx assets_table.c"
+        "lookup_c $mine.c lookup_c assets_table.c lookup_cxx $mine.cpp lookup_cxx assets_table.cpp"
     check_programs "$programs" "$assets" "$what: size changed"
 }
 # A file added to the folder, then taken away, is found and then no more.
