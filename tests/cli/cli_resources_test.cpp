@@ -1,5 +1,7 @@
 // octavel-cli --resources: a bundle's table of many files, its header, and what it refuses.
+#include "conversion/base/messages.h"
 #include "conversion/format/resource_table.h"
+#include "conversion/os/source_file.h"
 #include "support/cli_runner.h"
 
 #include <filesystem>
@@ -42,8 +44,8 @@ TEST_F(CliResources, FindsEveryPathWithItsSizeAndBytes)
         std::string path;
         std::string content;
     } files[] = {
-        {"quote\"back\\slash", "a"},
-        {"\?\?=trigraph \?\?/ \?\?'", "bc"},
+        {R"(quote"back\slash)", "a"},
+        {R"(??=trigraph ??/ ??')", "bc"},
         {"x*/y.txt", "comment end"},
         {"line\nbreak\ttab", "\0\n"s},
         {"Gr\xC3\xBC\xC3\x9F"
@@ -64,7 +66,8 @@ TEST_F(CliResources, FindsEveryPathWithItsSizeAndBytes)
     }
     std::sort(sorted.begin(), sorted.end());
     for (const auto& [path, content] : sorted) {
-        expected += path + '\0' + std::to_string(content.size()) + '\0' + content;
+        expected.append(path).append(1, '\0').append(std::to_string(content.size()));
+        expected.append(1, '\0').append(content);
     }
     writeDefinitions(names, "--c-string");
     std::vector<std::string> arguments = {
@@ -224,23 +227,22 @@ TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
         std::string problem;
     } cases[] = {
         {{table, directory.file("outside")},
-         "Source file \"" + directory.file("outside") + "\" is not inside the folder \"" + assets +
-             "\""},
-        {{table, assets}, "Source file \"" + assets + "\" is not inside the folder"},
+         messages::outsideFolder(directory.file("outside"), assets)},
+        {{table, assets}, messages::outsideFolder(assets, assets)},
         {{table, file, assets + "/./a.txt"},
-         "Source files \"" + file + "\" and \"" + assets +
-             "/./a.txt\" would both stand in the table as \"a.txt\""},
+         messages::samePath(file, assets + "/./a.txt", "a.txt")},
         {{table, assets + "/none"},
-         "Source file \"" + assets + "/none\" cannot be measured: No such file or directory"},
+         messages::sourceNotMeasured(assets + "/none",
+                                     std::make_error_code(std::errc::no_such_file_or_directory))},
         {{table, assets + "/folder"},
-         "Source file \"" + assets + "/folder\" cannot be measured: Not a regular file"},
+         messages::sourceNotMeasured(assets + "/folder", make_error_code(SourceError::NotRegular))},
         {{"--files-from", directory.file("no list"), table},
-         "Source file \"" + directory.file("no list") +
-             "\" cannot be opened: No such file or directory"},
-        {{file, file}, "Source and target file are the same"},
-        {{"--files-from", list, list}, "Source and target file are the same"},
-        {{"--header", file, table, file}, "Source and target file are the same"},
-        {{"--header", table, table}, "Target files are the same"},
+         messages::sourceNotOpened(directory.file("no list"),
+                                   std::make_error_code(std::errc::no_such_file_or_directory))},
+        {{file, file}, messages::sameFile()},
+        {{"--files-from", list, list}, messages::sameFile()},
+        {{"--header", file, table, file}, messages::sameFile()},
+        {{"--header", table, table}, messages::sameTargets()},
     };
     for (const auto& example : cases) {
         writeFile(table, "old");
@@ -250,7 +252,7 @@ TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
         arguments.insert(arguments.end(), example.names.begin(), example.names.end());
         const testing::CliResult result = runCli(arguments, directory);
         EXPECT_EQ(result.exitCode, 1) << example.problem;
-        EXPECT_TRUE(result.err.starts_with("octavel-cli: " + example.problem)) << result.err;
+        EXPECT_EQ(result.err, "octavel-cli: " + example.problem + "\n");
         EXPECT_EQ(readFile(table), "old");
         EXPECT_EQ(readFile(header), "old header");
         EXPECT_EQ(readFile(file), "a");
