@@ -634,17 +634,26 @@ Of the other options only --line-end and --quiet apply to it.
                        tabs around values, digits and value prefix in either
                        case, LF or CR LF, any number of values on a line,
                        values separated by "," or the line suffix, the line
-                       prefix where it stands; a C declaration around the
-                       values is skipped, up to the first "{" and from the "}"
-                       on: one is seen where the text opens with a word, a "#"
-                       or a comment instead of a value, or given by --c-array;
-                       braces in comments and quotes before it do not count,
-                       its values need the value prefix, and a count
-                       NAME_len = N after it must be theirs
+                       prefix where it stands, comments and a byte order
+                       mark; plain hex as xxd -p, od -An -tx1, hexdump and
+                       bytes.hex() write it: pairs of digits, apart or in one
+                       run alone on its line. A C declaration around the
+                       values is skipped up to the "{" or "[" after its "="
+                       and from the closing one on: one is seen where the
+                       text opens with a directive or a word that is no value
+                       (data = {, face[] = {, data := []byte{), or given by
+                       --c-array. Its values need the value prefix and one or
+                       two digits, and a count NAME_len = N or NAME_LEN = N
+                       after it must be theirs. Refused where they stand:
+                       values above 0xFF, decimal ones, a #if among them, the
+                       rows of a two-dimensional array, and plain groups of
+                       more digits than a byte's but for a run alone on its
+                       line; a text of several arrays is refused, naming
+                       them, unless --c-array=NAME picks one
 With --reverse --c-array or --c-string, NAME defaults to TARGET's file name
-made an identifier (with --xxd-name, TARGET as xxd -i names it), and NAME_len
-must be the count of the bytes; with --c-array --nul, the last value must be
-the 0 that is not written back.
+made an identifier (with --xxd-name, TARGET as xxd -i names it): an array of
+another name is refused, naming it; NAME_len must be the count of the bytes;
+with --c-array --nul, the last value must be the 0 that is not written back.
 String literals are read only as octavel-cli writes them, without --lenient.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)

@@ -157,6 +157,39 @@ std::string expectedByteCount(std::uint64_t count)
     return translated("the number of bytes, %s", {std::to_string(count)});
 }
 
+std::string expectedByte(std::string_view valuePrefix, bool oneDigitToo)
+{
+    if (valuePrefix.empty()) {
+        return translated("a byte of two hex digits");
+    }
+    return oneDigitToo
+               ? translated("a byte of one or two hex digits after %s", {shownText(valuePrefix)})
+               : translated("a byte of two hex digits after %s", {shownText(valuePrefix)});
+}
+
+std::string expectedHexValue(std::string_view valuePrefix)
+{
+    return translated("a hex value after %s, since in C a number without it is decimal",
+                      {shownText(valuePrefix)});
+}
+
+const char* expectedLineEndAfterRun()
+{
+    return translated("a line end, since a run of more than two hex digits is read as bytes only "
+                      "alone on its line");
+}
+
+const char* expectedValueNotDirective()
+{
+    return translated("a value, not a directive that would choose among values");
+}
+
+const char* expectedValueNotNestedArray()
+{
+    return translated(
+        "a value, not the brace of a nested array: a two-dimensional array is not read");
+}
+
 std::string either(std::string_view first, std::string_view second)
 {
     return translated("%s or %s", {first, second});
@@ -194,6 +227,84 @@ std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_
 {
     return translated("Listing \"%s\", line %s, column %s: expected %s, found %s",
                       {name, std::to_string(line), std::to_string(column), expected, found});
+}
+
+} // namespace octavel::messages
+
+namespace octavel::messages {
+
+namespace {
+
+// The items as a sentence names them: "a, b and c".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text = items.front();
+    for (std::size_t i = 1; i + 1 < items.size(); ++i) {
+        text += ", " + items[i];
+    }
+    return items.size() > 1 ? translated("%s and %s", {text, items.back()}) : text;
+}
+
+// The arrays named, and how many more there are.
+std::string listedArrays(std::uint64_t count, std::vector<std::string> arrays)
+{
+    if (count > arrays.size()) {
+        arrays.push_back(translated("%s more", {std::to_string(count - arrays.size())}));
+    }
+    return listed(arrays);
+}
+
+} // namespace
+
+std::string listingProblem(std::string_view name, std::uint64_t line, std::uint64_t column,
+                           std::string_view problem)
+{
+    return translated("Listing \"%s\", line %s, column %s: %s",
+                      {name, std::to_string(line), std::to_string(column), problem});
+}
+
+std::string listingProblem(std::string_view name, std::string_view problem)
+{
+    return translated("Listing \"%s\": %s", {name, problem});
+}
+
+std::string arrayAt(std::string_view name, std::uint64_t line)
+{
+    return translated("%s (line %s)",
+                      {name.empty() ? std::string_view(translated("one without a name")) : name,
+                       std::to_string(line)});
+}
+
+std::string severalArrays(std::uint64_t count, const std::vector<std::string>& arrays)
+{
+    return translated("it defines %s arrays, %s; give --c-array=NAME to read one of them",
+                      {std::to_string(count), listedArrays(count, arrays)});
+}
+
+std::string noArrayNamed(std::string_view name, std::uint64_t count,
+                         const std::vector<std::string>& arrays)
+{
+    return translated("it defines no array %s, only %s",
+                      {shownText(name), listedArrays(count, arrays)});
+}
+
+std::string arraysNamed(std::string_view name, std::uint64_t count,
+                        const std::vector<std::uint64_t>& lines)
+{
+    std::vector<std::string> shown;
+    shown.reserve(lines.size());
+    for (const std::uint64_t line : lines) {
+        shown.push_back(std::to_string(line));
+    }
+    return translated("it defines %s arrays named %s, at lines %s",
+                      {std::to_string(count), shownText(name), listedArrays(count, shown)});
+}
+
+std::string otherArrayName(std::string_view found, std::string_view expected,
+                           std::string_view option)
+{
+    return translated("the array is called %s, NAME %s was expected; give %s=%s",
+                      {shownText(found), shownText(expected), option, found});
 }
 
 } // namespace octavel::messages

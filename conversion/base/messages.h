@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // The texts Octavel shows its users, in the language of the installed translation.
 namespace octavel::messages {
@@ -47,6 +48,14 @@ const char* listingEnd();
 std::string expectedSeparator(char separator, std::string_view lineSuffix);
 const char* expectedNul();
 std::string expectedByteCount(std::uint64_t count);
+// A value of more digits than a byte has; in a C declaration one digit is a byte too.
+std::string expectedByte(std::string_view valuePrefix, bool oneDigitToo);
+// A value in a C declaration without the value prefix.
+std::string expectedHexValue(std::string_view valuePrefix);
+// More on the line of a plain run of hex digits longer than a byte.
+const char* expectedLineEndAfterRun();
+const char* expectedValueNotDirective();
+const char* expectedValueNotNestedArray();
 // Two things either of which was expected.
 std::string either(std::string_view first, std::string_view second);
 // One character of a listing in quotes, a control or non-ASCII byte as an escape: "G", CR.
@@ -55,5 +64,22 @@ std::string shownCharacter(char c);
 std::string shownText(std::string_view text);
 std::string listingFault(std::string_view name, std::uint64_t line, std::uint64_t column,
                          std::string_view expected, std::string_view found);
+// What is wrong with a listing where no one thing expected says it.
+std::string listingProblem(std::string_view name, std::uint64_t line, std::uint64_t column,
+                           std::string_view problem);
+std::string listingProblem(std::string_view name, std::string_view problem);
+
+// The arrays that a listing defines, named where a name could be told, and the line of each.
+std::string arrayAt(std::string_view name, std::uint64_t line);
+// `arrays` as arrayAt() names them, `count` of them in all.
+std::string severalArrays(std::uint64_t count, const std::vector<std::string>& arrays);
+std::string noArrayNamed(std::string_view name, std::uint64_t count,
+                         const std::vector<std::string>& arrays);
+// `count` arrays of the one name, the first at `lines`.
+std::string arraysNamed(std::string_view name, std::uint64_t count,
+                        const std::vector<std::uint64_t>& lines);
+// The array of a strict listing has another name than the one expected; `option` reads it.
+std::string otherArrayName(std::string_view found, std::string_view expected,
+                           std::string_view option);
 
 } // namespace octavel::messages

@@ -6,6 +6,9 @@ namespace octavel::detail {
 
 Attempt furtherOf(const Attempt& first, const Attempt& second)
 {
+    if (first.settles || second.settles) {
+        return first.settles ? first : second;
+    }
     if (first.reach != second.reach) {
         return first.reach > second.reach ? first : second;
     }

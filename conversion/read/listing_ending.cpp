@@ -8,7 +8,8 @@
 namespace octavel::detail {
 
 Attempt matchEnding(std::string_view text, std::string_view head, const std::string* tail,
-                    std::uint64_t expectedCount, bool zeroFits, std::uint64_t& count)
+                    std::uint64_t expectedCount, bool zeroFits, std::uint64_t& count,
+                    std::optional<std::uint64_t> allValues)
 {
     for (std::size_t i = 0; i < head.size(); ++i) {
         if (i >= text.size() || text[i] != head[i]) {
@@ -21,6 +22,9 @@ Attempt matchEnding(std::string_view text, std::string_view head, const std::str
         const char* start = text.data() + at;
         const auto [end, error] = std::from_chars(start, start + digits, count);
         const std::string_view found(start, static_cast<std::size_t>(end - start));
+        if (error == std::errc() && allValues && found == std::to_string(*allValues)) {
+            return {false, 0, messages::expectedNul(), {}, true};
+        }
         if (error != std::errc() ||
             (found != std::to_string(expectedCount) && !(zeroFits && found == "0"))) {
             return {false, at, messages::expectedByteCount(expectedCount),

@@ -30,6 +30,10 @@ public:
     [[nodiscard]] const char* here() const { return buffer_.get() + position_; }
     [[nodiscard]] std::size_t inView() const { return end_ - position_; }
     [[nodiscard]] std::string_view view() const { return {here(), inView()}; }
+    // Whether here() is the listing's start.
+    [[nodiscard]] bool atStart() const { return passed_ + position_ == 0; }
+    // The line of here(), counted from 1.
+    [[nodiscard]] std::uint64_t line() const { return line_; }
     // Whether the text in view is all that is left.
     [[nodiscard]] bool sawEnd() const { return sawEnd_; }
 

@@ -21,7 +21,11 @@ ListingReadResult::Failure readStrict(ListingInput& input, ByteOutput& output,
 // The string-literal form, which only Octavel's own listings take.
 ListingReadResult::Failure readStringLiterals(ListingInput& input, ByteOutput& output,
                                               const ListingFormat& format, ListingFault& fault);
+// Whether lenient reading takes text that repeats what it learned at full speed; its general
+// rules alone stay the reference, for the tests to compare.
+enum class LearnedRepeats { Taken, Never };
 ListingReadResult::Failure readLenient(ListingInput& input, ByteOutput& output,
-                                       const ListingFormat& format, ListingFault& fault);
+                                       const ListingFormat& format, ListingFault& fault,
+                                       LearnedRepeats repeats = LearnedRepeats::Taken);
 
 } // namespace octavel::detail

@@ -1,8 +1,14 @@
 #include "conversion/read/read_listing.h"
 
+#include "conversion/format/line_layout.h"
 #include "conversion/read/byte_output.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/listing_readers.h"
+#include "conversion/read/other_array_name.h"
+
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace octavel {
 
@@ -21,6 +27,16 @@ ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const Listin
     result.failure = literals ? detail::readStringLiterals(input, output, format, result.fault)
                      : strict ? detail::readStrict(input, output, format, result.fault)
                               : detail::readLenient(input, output, format, result.fault);
+    // A strict reader stopped at the opening, before it passed anything, where another name
+    // may be all that differs.
+    if (result.failure == ListingReadResult::Failure::Fault && (strict || literals) &&
+        format.declaration && input.atStart()) {
+        const std::string lineEnd = LineLayout(format.settings, format.lineEnd).lineEnd();
+        if (std::optional<ListingFault> named =
+                detail::otherArrayName(input, *format.declaration, lineEnd)) {
+            result.fault = std::move(*named);
+        }
+    }
     if (result.failure == ListingReadResult::Failure::None && output.finish()) {
         result.failure = ListingReadResult::Failure::Write;
     }

@@ -22,6 +22,9 @@ struct ListingFault {
     std::uint64_t column = 0;
     std::string expected;
     std::string found;
+    // Where no one thing expected says what is wrong, what is: then the line and column, if
+    // not 0, only say where.
+    std::string problem{};
 };
 
 struct ListingReadResult {

@@ -232,7 +232,7 @@ private:
         // Every value listed is an element of the array, a 0 after the bytes too.
         const std::string tail = texts_.closing.tail(values_);
         return matchEnding({input_.here(), inView}, texts_.endHead, &tail, expectedCount, zeroFits,
-                           count_);
+                           count_, appendNul ? std::optional(values_) : std::nullopt);
     }
 
     Failure endWith(const Attempt& ending)

@@ -107,15 +107,43 @@ class CliReverseRefusal : public testing::OldTargetTest {};
 
 TEST_F(CliReverseRefusal, SaysWhereTheListingGoesWrongAndKeepsTheOldTarget)
 {
-    writeFile(target, "old");
-    writeFile(source, "0x01,0x02,\r\n0x03,0xG4\r\n");
-    const testing::CliResult result =
-        runCli({"--reverse", "--bytes-per-line", "8", source, target}, directory);
-    EXPECT_EQ(result.exitCode, 1);
-    // With 8 values a line, the first line is short.
-    EXPECT_EQ(result.err, "octavel-cli: Listing \"" + source +
-                              "\", line 1, column 11: expected \"0\", found CR\n");
-    expectTheOldTargetAlone();
+    const CArrayDeclaration other{.name = "s_bin"};
+    const struct {
+        std::string listing;
+        std::vector<std::string> options;
+        std::string problem; // after the listing's name
+    } cases[] = {
+        // With 8 values a line, the first line is short.
+        {"0x01,0x02,\r\n0x03,0xG4\r\n",
+         {"--bytes-per-line", "8"},
+         ", line 1, column 11: expected \"0\", found CR"},
+        {cArrayOpening(other, "\r\n") + "0x41\r\n" + cArrayClosing(other, "\r\n", 1),
+         {"--c-array=back_bin"},
+         ", line 1, column 25: the array is called \"s_bin\", NAME \"back_bin\" was expected; "
+         "give --c-array=s_bin"},
+        {"char a[] = {0x01};\nchar b[] = {0x02};\n",
+         {"--lenient"},
+         ": it defines 2 arrays, a (line 1) and b (line 2); give --c-array=NAME to read one of "
+         "them"},
+        {"uint16_t w[] = {0x4d5a};",
+         {"--lenient"},
+         ", line 1, column 17: expected a byte of one or two hex digits after \"0x\", found "
+         "\"0x4d5a\""},
+        {"unsigned char H[] = {\n0x01\n};\nunsigned int H_LEN = 2;\n",
+         {"--lenient"},
+         ", line 4, column 22: expected the number of bytes, 1, found \"2\""},
+    };
+    for (const auto& refused : cases) {
+        writeFile(target, "old");
+        writeFile(source, refused.listing);
+        std::vector<std::string> arguments = {"--reverse"};
+        arguments.insert(arguments.end(), refused.options.begin(), refused.options.end());
+        arguments.insert(arguments.end(), {source, target});
+        const testing::CliResult result = runCli(arguments, directory);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "octavel-cli: Listing \"" + source + "\"" + refused.problem + "\n");
+        expectTheOldTargetAlone();
+    }
 }
 
 } // namespace

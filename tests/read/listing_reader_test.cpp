@@ -4,6 +4,7 @@
 #include "conversion/run/conversion_run.h"
 #include "conversion/run/reverse_run.h"
 #include "conversion/write/listing_writer.h"
+#include "support/listing_reading.h"
 #include "support/memory_streams.h"
 #include "support/old_target_fixture.h"
 #include "support/reference_listing.h"
@@ -16,26 +17,18 @@
 namespace octavel {
 namespace {
 
+using testing::asBytes;
+using testing::asText;
+using testing::listingOf;
 using testing::MemorySink;
 using testing::MemorySource;
+using testing::randomBytes;
+using testing::Read;
+using testing::readBack;
 using testing::readFile;
 using testing::referenceListing;
 using testing::WholeReadsSource;
 using testing::writeFile;
-
-std::vector<std::uint8_t> asBytes(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
-
-std::vector<std::uint8_t> randomBytes(std::mt19937& generator, std::size_t count)
-{
-    std::vector<std::uint8_t> bytes(count);
-    for (auto& byte : bytes) {
-        byte = static_cast<std::uint8_t>(generator());
-    }
-    return bytes;
-}
 
 // Texts that resemble the listing's own parts, to trip a reader that guesses.
 std::string randomText(std::mt19937& generator)
@@ -71,29 +64,6 @@ ListingFormat randomFormat(std::mt19937& generator)
     return format;
 }
 
-std::string listingOf(const std::vector<std::uint8_t>& bytes, const ListingFormat& format)
-{
-    MemorySource source(bytes);
-    MemorySink sink;
-    EXPECT_EQ(writeListing(source, sink, format).failure, ListingWriteResult::Failure::None);
-    return sink.text_;
-}
-
-struct Read {
-    ListingReadResult result;
-    std::string bytes;
-};
-
-// Fed in short reads of 1 to 7 bytes, so that every place of the text meets a block boundary.
-Read readBack(const std::string& listing, const ListingFormat& format,
-              ListingReading reading = ListingReading::Strict)
-{
-    MemorySource source(asBytes(listing));
-    MemorySink sink;
-    const ListingReadResult result = readListing(source, sink, format, reading);
-    return {result, sink.text_};
-}
-
 // The read was refused where and as `damaged` says.
 template <typename Damaged> void expectFault(const Read& read, const Damaged& damaged)
 {
@@ -102,11 +72,6 @@ template <typename Damaged> void expectFault(const Read& read, const Damaged& da
     EXPECT_EQ(read.result.fault.column, damaged.column);
     EXPECT_EQ(read.result.fault.expected, damaged.expected);
     EXPECT_EQ(read.result.fault.found, damaged.found);
-}
-
-std::string asText(const std::vector<std::uint8_t>& bytes)
-{
-    return {bytes.begin(), bytes.end()};
 }
 
 TEST(ListingReader, ReadsBackWhatTheWriterWritesForAnyFormatAndSize)
@@ -251,10 +216,56 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStrictReadingRefuses)
          withDeclaration(true), after, 4, "the value 00 that --nul appends", "\"1\""},
         {declared + "0xF0\n};\nconst unsigned long long data_len = 0ULL;\n" + sizeCheck("1"),
          withDeclaration(true), after, 3, "the value 00 that --nul appends", "\"F\""},
+        // A count of every value says that the 0 is missing, not that the count is wrong.
+        {declared + "0x01,0x02\n};\nconst unsigned long long data_len = 2ULL;\n" + sizeCheck("2"),
+         withDeclaration(true), after, 10, "the value 00 that --nul appends", "LF"},
     };
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);
         expectFault(readBack(damaged.listing, damaged.format), damaged);
+    }
+}
+
+TEST(ListingReader, SaysWhereOnlyTheArraysNameDiffers)
+{
+    const struct {
+        CArrayDeclaration::Form form;
+        std::string option;
+    } forms[] = {{CArrayDeclaration::Form::Values, "--c-array"},
+                 {CArrayDeclaration::Form::StringLiterals, "--c-string"}};
+    for (const auto& [form, option] : forms) {
+        ListingFormat written = withDeclaration();
+        written.declaration->name = "s_bin";
+        written.declaration->form = form;
+        const std::string listing = listingOf(asBytes("AB"), written);
+        ListingFormat expected = written;
+        expected.declaration->name = "back_bin";
+        const Read read = readBack(listing, expected);
+        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
+        EXPECT_EQ(read.result.fault.line, 1U);
+        EXPECT_EQ(read.result.fault.column, 25U);
+        EXPECT_EQ(read.result.fault.problem, "the array is called \"s_bin\", NAME \"back_bin\" was "
+                                             "expected; give " +
+                                                 option + "=s_bin");
+        // Where more than the name differs, the first character that does is named.
+        expected.declaration->isStatic = true;
+        const Read other = readBack(listing, expected);
+        EXPECT_EQ(other.result.fault.problem, "");
+        EXPECT_EQ(other.result.fault.expected, "\"b\"");
+        EXPECT_EQ(other.result.fault.found, "\"s\"");
+    }
+}
+
+// There is no line end for the suffix to stand at.
+TEST(ListingReader, ReadsAListingOfOneLineWhoseSuffixLooksLikeAValue)
+{
+    for (const ListingReading reading : {ListingReading::Strict, ListingReading::Lenient}) {
+        for (const std::string suffix : {"0x41", ",0x41", "41"}) {
+            const Read read =
+                readBack("0x41,0x42\r\n", ListingFormat({16, "", "0x", suffix}), reading);
+            EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None) << suffix;
+            EXPECT_EQ(read.bytes, "AB") << suffix;
+        }
     }
 }
 
@@ -305,173 +316,6 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
     for (const auto& damaged : cases) {
         SCOPED_TRACE(damaged.listing);
         expectFault(readBack(damaged.listing, format), damaged);
-    }
-}
-
-TEST(ListingReader, ReadsWhatLenientReadingAllows)
-{
-    ListingFormat format;
-    format.settings = {16, "DB ", "$", ";"};
-    ListingFormat declared = format;
-    declared.declaration = CArrayDeclaration{.name = "data"};
-    const struct {
-        std::string listing;
-        ListingFormat format;
-        std::string bytes;
-    } cases[] = {
-        {"", format, ""},
-        {"$4d, $5A ,\t$90\n", format, "MZ\x90"},
-        {"  DB $01;\r\nDB $02\r\n$03, 04,\n", format, "\x01\x02\x03\x04"},
-        {"$01\n$02\n\n", format, "\x01\x02"},
-        {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n", declared, "AB"},
-        {"int x[]={};", declared, ""},
-        // Without --c-array, a declaration is known by the word, directive or comment it opens
-        // with.
-        {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n", format, "AB"},
-        {"\n/* logo */ static const unsigned char x[] = {$41};", format, "A"},
-        {"#pragma once\nconst char c[] = {$4D};", format, "M"},
-        {"DB $0A\r\n", format, "\n"},
-        {"ab, Cd\n", ListingFormat({8, "", "", ""}), "\xAB\xCD"},
-        // A suffix that could be read as a value is one only where another line follows.
-        {"0x01,0x41\r\n0x02,0x41\r\n", ListingFormat({16, "", "0x", ",0x41"}), "\x01\x02\x41"},
-        // Braces in comments and quoted text are not the array's.
-        {"// {0xAB, 0xCD}\nchar a[] = {\n  0x01,0x02\n};\nunsigned int a_len = sizeof a;\n",
-         ListingFormat(), "\x01\x02"},
-        {"/* {0xAB} */ char s[] = \"{\\\"{\"; char c = '{'; char a[] = {0x01};", ListingFormat(),
-         "\x01"},
-        // A count is a plain number: one in another array, or an expression, is none.
-        {"char a[] = {0x01};\nchar b[] = {0x02, 0x03};\nunsigned b_len = 2;\n", ListingFormat(),
-         "\x01"},
-        {"char a[] = {0x01};\nint a_len = 2 * 5;\n", ListingFormat(), "\x01"},
-        {"char a[] = {0x01};\nint a_len = " + std::string(39, '0') + "1u;\n", ListingFormat(),
-         "\x01"},
-    };
-    for (const auto& good : cases) {
-        const Read read = readBack(good.listing, good.format, ListingReading::Lenient);
-        SCOPED_TRACE(good.listing);
-        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None)
-            << read.result.fault.line << ":" << read.result.fault.column << " "
-            << read.result.fault.expected << " " << read.result.fault.found;
-        EXPECT_EQ(read.bytes, good.bytes);
-    }
-}
-
-TEST(ListingReader, NamesWhatLenientReadingStillRefuses)
-{
-    ListingFormat declared;
-    declared.declaration = CArrayDeclaration{.name = "data"};
-    ListingFormat declaredNul;
-    declaredNul.declaration = CArrayDeclaration{.name = "data", .appendNul = true};
-    const struct {
-        std::string listing;
-        ListingFormat format;
-        std::uint64_t line;
-        std::uint64_t column;
-        std::string expected;
-    } cases[] = {
-        {"0x01 0x02\n", ListingFormat(), 1, 6, "\",\" or a line end"},
-        {"0x01,,0x02\n", ListingFormat(), 1, 6, "a value"},
-        {",0x01\n", ListingFormat(), 1, 1, "a value"},
-        {"0x01,\n0xZ1\n", ListingFormat(), 2, 3, "a hex digit"},
-        {"0x1\n", ListingFormat(), 1, 4, "a hex digit"},
-        {"x[] = {0x01,", declared, 1, 13, "\"}\""},
-        {"x[] = 0x01", declared, 1, 11, "\"{\""},
-        {"0x01, , 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 1, 7, "a value"},
-        {"0x01,\n, 0x02, 0x03, 0x04\n0x05\n", ListingFormat(), 2, 1, "a value"},
-        {"0x01, 0x02, 0x03, 0x04, , 0x05\n", ListingFormat(), 1, 25, "a value"},
-        {"x[] = {0x01, , 0x02, 0x03, 0x04 };", declared, 1, 14, "a value"},
-        {"0x41#\n", ListingFormat({16, "", "0x", ";"}), 1, 5, "\",\", \";\" or a line end"},
-        // A count after the array shows values lost.
-        {"x[] = {0x01, 0x02};\nunsigned int x_len = 3;\n", ListingFormat(), 2, 22,
-         "the number of bytes, 2"},
-        {"x[] = {0x01};\nunsigned x_len = 18446744073709551617;", ListingFormat(), 2, 18,
-         "the number of bytes, 1"},
-        // With --nul, the 0 dropped is not an empty source's stand-in.
-        {"x[] = {0xFF, 0x00};\nunsigned x_len = 0;", declaredNul, 2, 18, "the number of bytes, 1"},
-        // In C a number without 0x is decimal.
-        {"char d[] = { 10, 20 };", ListingFormat(), 1, 14, "\"0x\""},
-        {"x[] = 0x01", ListingFormat(), 1, 11, "\"{\""},
-        {"char x[] = {0x01", ListingFormat(), 1, 17, "\"}\""},
-        // A comment left open hides the array; a name that only ends in _len gives no count.
-        {"/* {", ListingFormat(), 1, 5, "*/"},
-        {"// {", ListingFormat(), 1, 5, "LF"},
-        {"x[] = {0x01};\n// x_len is\nint x_len = 2;\n", ListingFormat(), 3, 13,
-         "the number of bytes, 1"},
-    };
-    for (const auto& damaged : cases) {
-        const Read read = readBack(damaged.listing, damaged.format, ListingReading::Lenient);
-        SCOPED_TRACE(damaged.listing);
-        EXPECT_EQ(read.result.failure, ListingReadResult::Failure::Fault);
-        EXPECT_EQ(read.result.fault.line, damaged.line);
-        EXPECT_EQ(read.result.fault.column, damaged.column);
-        EXPECT_EQ(read.result.fault.expected, damaged.expected);
-    }
-}
-
-// Lenient reading also takes Octavel's own listings, even where a text begins like a separator,
-// a blank or the closing brace.
-TEST(ListingReader, ReadsOctavelsOwnListingsLeniently)
-{
-    const auto declared = [](ListingSettings settings,
-                             CArrayDeclaration declaration = {.name = "data"}) {
-        ListingFormat format(std::move(settings));
-        format.declaration = std::move(declaration);
-        return format;
-    };
-    const ListingFormat formats[] = {
-        ListingFormat({16, "", "0x", ", \\"}),
-        ListingFormat({8, "", "0x", ",\\"}),
-        ListingFormat({8, "", "0x", " \\"}),
-        ListingFormat({8, "  ", " 0x", ","}),
-        declared({8, "", "}", ","}),
-        declared(startupSettings()),
-        declared(startupSettings(), {.name = "data",
-                                     .isMutable = true,
-                                     .lengthType = CArrayDeclaration::LengthType::UnsignedInt}),
-        declared(startupSettings(), {.name = "data",
-                                     .isStatic = true,
-                                     .lengthType = CArrayDeclaration::LengthType::SizeT,
-                                     .alignment = 8}),
-    };
-    std::mt19937 generator(7);
-    for (const ListingFormat& format : formats) {
-        for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{17}}) {
-            const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
-            const std::string listing = listingOf(bytes, format);
-            const Read read = readBack(listing, format, ListingReading::Lenient);
-            SCOPED_TRACE(listing);
-            EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None)
-                << read.result.fault.line << ":" << read.result.fault.column << " "
-                << read.result.fault.expected << " " << read.result.fault.found;
-            EXPECT_EQ(read.bytes, asText(bytes));
-        }
-    }
-}
-
-TEST(ListingReader, ReadsBackWhatXxdIncludeWrites)
-{
-    testing::TemporaryDirectory directory;
-    const std::string source = directory.file("data.bin");
-    std::mt19937 generator(3);
-    for (const std::size_t size : {std::size_t{1}, std::size_t{12}, std::size_t{1000}}) {
-        const std::vector<std::uint8_t> bytes = randomBytes(generator, size);
-        writeFile(source, bytes);
-        FILE* xxd = ::popen(("xxd -i " + source + " 2>/dev/null").c_str(), "r");
-        std::string listing;
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, xxd)) > 0;) {
-            listing.append(buffer, got);
-        }
-        if (::pclose(xxd) != 0) {
-            GTEST_SKIP() << "xxd is not installed";
-        }
-        ListingFormat declared;
-        declared.declaration = CArrayDeclaration{.name = "data_bin"};
-        for (const ListingFormat& format : {ListingFormat(), declared}) {
-            const Read read = readBack(listing, format, ListingReading::Lenient);
-            EXPECT_EQ(read.result.failure, ListingReadResult::Failure::None);
-            EXPECT_EQ(read.bytes, asText(bytes));
-        }
     }
 }
 
