@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <new>
 #include <optional>
@@ -169,10 +170,29 @@ void holdClosedStandardStreams()
     }
 }
 
+std::terminate_handler libraryTermination = nullptr;
+
+// Where memory is so short that the C++ library had none for its reserve of exceptions, the
+// bad_alloc itself cannot be thrown, and the library ends the program with no exception
+// active: it is the same shortage, said as for any other. The target is as it was; what the
+// run had begun beside it is swept by the next run.
+[[noreturn]] void endWithoutMemoryForAnException()
+{
+    if (std::current_exception() == nullptr) {
+        std::fputs("octavel-cli: ", stderr);
+        std::fputs(octavel::messages::outOfMemory(), stderr);
+        std::fputs("\n", stderr);
+        std::_Exit(kExitFailed);
+    }
+    libraryTermination();
+    std::abort();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    libraryTermination = std::set_terminate(endWithoutMemoryForAnException);
     holdClosedStandardStreams();
     octavel::cli::speakTheUsersLanguage();
     try {

@@ -179,8 +179,10 @@ TEST_F(Limits, LetTheCommandLineFailWithAMessageAtAnyMemoryLimit)
             EXPECT_TRUE(failures.contains(result.err)) << result.err;
             expectTheOldTargetAlone();
         } else {
-            // The system could not even start the program: nothing of it ran.
-            EXPECT_EQ(result.exitCode, 127) << result.err;
+            // The system could not even start the program: the loader failed to map a library
+            // (127) or fell over mapping it (139). Nothing of the program ran.
+            EXPECT_TRUE(result.exitCode == 127 || result.exitCode == 128 + SIGSEGV)
+                << result.exitCode << ": " << result.err;
             expectTheOldTargetAlone();
         }
     }
