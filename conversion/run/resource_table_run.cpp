@@ -102,7 +102,9 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
         if (!path) {
             return outcome(Result::Failed, messages::outsideFolder(name, base.string()));
         }
-        const Opened<MeasuredFile> size = measureRegularFile(name);
+        // The file the table names, not one that a link and a .. in the name as given lead to.
+        const Opened<MeasuredFile> size =
+            measureRegularFile((folder.lexically_normal() / *path).string());
         if (!size.file) {
             return outcome(Result::Failed, messages::sourceNotMeasured(name, size.error));
         }
