@@ -3,6 +3,7 @@
 # of `xxd -i` and of `xxd -p`) beside `xxd -r -p` on that plain hex of the same random bytes,
 # interleaved, median of RUNS runs each, all writing to /dev/null so that only the reading is
 # measured; then peak resident memory at two sizes, strict and lenient.
+# bench/reverse_limit.sh measures strict reading against the machine's limit.
 #   bench/reverse.sh [OCTAVEL_CLI] [SIZE_MIB] [RUNS]
 set -euo pipefail
 
