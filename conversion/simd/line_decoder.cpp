@@ -45,6 +45,8 @@ LineDecoder::LineDecoder(std::string line, std::vector<std::size_t> digitPlaces,
     if (!shuffles_) {
         return;
     }
+    // With one vector of digits to a line, pairing lines cost more than it saved.
+    pairs_ = digitPlaces_.size() >= 32 && mayShuffle(shuffles, ShuffleInstructions::Avx2);
     for (std::size_t start = 0; start < line_.size(); start += 16) {
         Chunk chunk{};
         for (std::size_t i = 0; i < 16 && start + i < line_.size(); ++i) {
@@ -87,6 +89,9 @@ bool LineDecoder::decodePlain(const char* text, std::uint8_t* bytes) const
 
 std::size_t LineDecoder::decode(const char* text, std::size_t lineCount, std::uint8_t* bytes) const
 {
+    if (pairs_) {
+        return decodeInPairs(text, lineCount, bytes);
+    }
     if (shuffles_) {
         return decodeShuffled(text, lineCount, bytes);
     }
@@ -162,10 +167,90 @@ LineDecoder::decodeShuffled(const char* text, std::size_t lineCount, std::uint8_
     return lineCount;
 }
 
+namespace {
+
+OCTAVEL_TARGET_AVX2 __m256i both(const void* half)
+{
+    return _mm256_broadcastsi128_si256(_mm_load_si128(static_cast<const __m128i*>(half)));
+}
+
+} // namespace
+
+// The same, for two lines at once, one in each half of the vectors, as the shuffles work within
+// halves. A pair that does not match, and a last line alone, are left to decodeShuffled(), which
+// finds the line.
+OCTAVEL_TARGET_AVX2 std::size_t LineDecoder::decodeInPairs(const char* text, std::size_t lineCount,
+                                                           std::uint8_t* bytes) const
+{
+    const std::size_t digitVectors = digitPlaces_.size() / 16;
+    const std::size_t perLine = valuesPerLine();
+    const std::size_t lineSize = line_.size();
+    const __m256i zeroChar = _mm256_set1_epi8('0');
+    const __m256i letterA = _mm256_set1_epi8('A');
+    const __m256i nine = _mm256_set1_epi8(9);
+    const __m256i five = _mm256_set1_epi8(5);
+    const __m256i ten = _mm256_set1_epi8(10);
+    const __m256i pairWeights = _mm256_set1_epi16(0x0110);
+    __m256i loaded[kMaxShuffledLineSize / 16 + 1];
+    std::size_t line = 0;
+    for (; line + 2 <= lineCount; line += 2) {
+        const char* first = text + line * lineSize;
+        __m256i wrong = _mm256_setzero_si256();
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            loaded[c] =
+                _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(first + lineSize + 16 * c),
+                                    reinterpret_cast<const __m128i*>(first + 16 * c));
+            const __m256i differs = _mm256_xor_si256(loaded[c], both(chunks_[c].fixed));
+            wrong = _mm256_or_si256(wrong, _mm256_and_si256(differs, both(chunks_[c].fixedMask)));
+        }
+        __m256i digits[kMaxDigitVectors] = {};
+        for (const Gather& gather : gathers_) {
+            digits[gather.digitVector] =
+                _mm256_or_si256(digits[gather.digitVector],
+                                _mm256_shuffle_epi8(loaded[gather.chunk], both(gather.shuffle)));
+        }
+        __m256i values[kMaxDigitVectors];
+        for (std::size_t v = 0; v < digitVectors; ++v) {
+            const __m256i decimal = _mm256_sub_epi8(digits[v], zeroChar);
+            const __m256i letter = _mm256_sub_epi8(digits[v], letterA);
+            const __m256i isDecimal = _mm256_cmpeq_epi8(_mm256_min_epu8(decimal, nine), decimal);
+            const __m256i isLetter = _mm256_cmpeq_epi8(_mm256_min_epu8(letter, five), letter);
+            wrong = _mm256_or_si256(wrong, _mm256_andnot_si256(_mm256_or_si256(isDecimal, isLetter),
+                                                               _mm256_set1_epi8(-1)));
+            values[v] = _mm256_blendv_epi8(_mm256_add_epi8(letter, ten), decimal, isDecimal);
+        }
+        if (!_mm256_testz_si256(wrong, wrong)) {
+            return line + decodeShuffled(first, 2, bytes + line * perLine);
+        }
+        std::uint8_t* out = bytes + line * perLine;
+        for (std::size_t v = 0; v < digitVectors; v += 2) {
+            const __m256i low = _mm256_maddubs_epi16(values[v], pairWeights);
+            if (v + 1 < digitVectors) {
+                const __m256i high = _mm256_maddubs_epi16(values[v + 1], pairWeights);
+                _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out + perLine + 8 * v),
+                                     reinterpret_cast<__m128i*>(out + 8 * v),
+                                     _mm256_packus_epi16(low, high));
+            } else {
+                const __m256i packed = _mm256_packus_epi16(low, low);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8 * v),
+                                 _mm256_castsi256_si128(packed));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + perLine + 8 * v),
+                                 _mm256_extracti128_si256(packed, 1));
+            }
+        }
+    }
+    return line + decodeShuffled(text + line * lineSize, lineCount - line, bytes + line * perLine);
+}
+
 #else
 
 // Unreached: the constructor never chooses the shuffles where none are built.
 std::size_t LineDecoder::decodeShuffled(const char*, std::size_t, std::uint8_t*) const
+{
+    return 0;
+}
+
+std::size_t LineDecoder::decodeInPairs(const char*, std::size_t, std::uint8_t*) const
 {
     return 0;
 }

@@ -11,7 +11,8 @@ namespace octavel {
 
 // Reads back whole lines of a strict listing, all alike: fixed text with the values' uppercase
 // hex digits at known places. Where the processor has byte shuffles, sixteen characters at a
-// time; otherwise one fixed piece and one digit pair at a time.
+// time, and two lines of 16 values or more at once where it has AVX2; otherwise one fixed piece
+// and one digit pair at a time.
 class LineDecoder {
 public:
     // `line` is the text of one line with any digits at `digitPlaces`, two for each value in
@@ -46,11 +47,13 @@ private:
 
     [[nodiscard]] bool decodePlain(const char* text, std::uint8_t* bytes) const;
     std::size_t decodeShuffled(const char* text, std::size_t lineCount, std::uint8_t* bytes) const;
+    std::size_t decodeInPairs(const char* text, std::size_t lineCount, std::uint8_t* bytes) const;
 
     std::string line_;
     std::vector<std::size_t> digitPlaces_;
     std::vector<FixedPiece> fixedPieces_;
     bool shuffles_ = false;
+    bool pairs_ = false;
     std::vector<Chunk> chunks_;
     std::vector<Gather> gathers_;
 };

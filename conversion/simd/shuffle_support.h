@@ -11,6 +11,7 @@
 #define OCTAVEL_SHUFFLES_BUILT 1
 #define OCTAVEL_TARGET_SSSE3 __attribute__((target("ssse3")))
 #define OCTAVEL_TARGET_SSSE3_SSE41 __attribute__((target("ssse3,sse4.1")))
+#define OCTAVEL_TARGET_AVX2 __attribute__((target("avx2")))
 #else
 #define OCTAVEL_SHUFFLES_BUILT 0
 #endif
@@ -18,7 +19,7 @@
 namespace octavel {
 
 // What a shuffling way needs of the processor: the same as the OCTAVEL_TARGET_ it is built for.
-enum class ShuffleInstructions { Ssse3, Ssse3Sse41 };
+enum class ShuffleInstructions { Ssse3, Ssse3Sse41, Avx2 };
 
 // Whether `shuffles` allows the shuffling way and the processor has what it `needs`.
 [[nodiscard]] bool mayShuffle(Shuffles shuffles, ShuffleInstructions needs);
