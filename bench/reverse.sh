@@ -68,4 +68,5 @@ print(f"  --lenient on xxd -p output / xxd -r -p: {median['xxd -r -p'] / median[
 PY
 echo "peak resident memory: listing of 1 MiB $(peak_mib "$work/small.txt") MiB," \
     "of $size_mib MiB $(peak_mib "$work/listing.txt") MiB, --lenient on xxd -i output" \
-    "$(peak_mib "$work/include.h" --lenient) MiB (goal: the same, under 16 MiB)"
+    "$(peak_mib "$work/include.h" --lenient) MiB (goal: under 16 MiB at any size;" \
+    "a long listing takes blocks for the threads that read it)"

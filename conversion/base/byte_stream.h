@@ -23,6 +23,16 @@ public:
     [[nodiscard]] virtual std::uint64_t expectedSize() const { return 0; }
     // Moves `count` bytes on without reading them, where the source allows it.
     virtual bool seekForward(std::uint64_t /*count*/) { return false; }
+    // Whether readAt() may be called: a source stored whole, such as a file, which seeks forward
+    // too.
+    [[nodiscard]] virtual bool readsAt() const { return false; }
+    // Reads up to buffer.size() bytes from `offset` bytes past where the source's first read
+    // began, without moving on; from several threads at once. May return fewer before the end.
+    [[nodiscard]] virtual ReadResult readAt(std::uint64_t /*offset*/,
+                                            std::span<std::uint8_t> /*buffer*/) const
+    {
+        return {};
+    }
 };
 
 // Where the listing goes. A write either takes every byte or fails.

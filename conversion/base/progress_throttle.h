@@ -16,6 +16,8 @@ public:
     {
     }
 
+    static constexpr auto kInterval = std::chrono::milliseconds(40);
+
     void report(std::uint64_t done)
     {
         if (!observer_) {
@@ -36,8 +38,6 @@ public:
     }
 
 private:
-    static constexpr auto kInterval = std::chrono::milliseconds(40);
-
     const ProgressObserver& observer_;
     std::uint64_t expected_;
     std::chrono::steady_clock::time_point lastReport_{};

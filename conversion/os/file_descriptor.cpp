@@ -83,6 +83,29 @@ DescriptorSource::DescriptorSource(int fd, const CancelFlag* cancel) : fd_(fd), 
             expectedSize_ = static_cast<std::uint64_t>(status.st_size);
         }
     }
+    if (isStored_) {
+        start_ = ::lseek(fd, 0, SEEK_CUR);
+    }
+}
+
+ReadResult DescriptorSource::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max() - start_)) {
+        return {};
+    }
+    for (;;) {
+        if (const std::error_code error = cancelError(cancel_)) {
+            return {0, error};
+        }
+        const ssize_t count =
+            ::pread(fd_, buffer.data(), buffer.size(), start_ + static_cast<off_t>(offset));
+        if (count >= 0) {
+            return {static_cast<std::size_t>(count), {}};
+        }
+        if (errno != EINTR) {
+            return {0, lastSystemError()};
+        }
+    }
 }
 
 bool DescriptorSource::seekForward(std::uint64_t count)

@@ -48,11 +48,15 @@ public:
     [[nodiscard]] std::uint64_t expectedSize() const override { return expectedSize_; }
     // Seeks files and block devices; a pipe or terminal has to be read.
     bool seekForward(std::uint64_t count) override;
+    [[nodiscard]] bool readsAt() const override { return start_ >= 0; }
+    [[nodiscard]] ReadResult readAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> buffer) const override;
 
 private:
     int fd_;
     const CancelFlag* cancel_;
     std::uint64_t expectedSize_ = 0;
+    off_t start_ = -1; // where a file or block device was first to be read
     // A file or block device: it can be sought, and a read never waits for a writer.
     bool isStored_ = false;
 };

@@ -18,6 +18,24 @@ bool ByteOutput::makeRoom()
     return !error_;
 }
 
+std::error_code ByteOutput::putBlock(char* bytes, std::size_t count)
+{
+    if (!makeRoom()) {
+        return error_;
+    }
+    char* from = bytes;
+    if (used_ == 1) {
+        *--from = buffer_[0];
+    }
+    if (const auto size = static_cast<std::size_t>(bytes + count - 1 - from); size > 0) {
+        error_ = sink_.write({from, size});
+    }
+    buffer_[0] = bytes[count - 1];
+    used_ = 1;
+    written_ += count;
+    return error_;
+}
+
 std::error_code ByteOutput::finish()
 {
     if (!error_ && used_ > 0) {

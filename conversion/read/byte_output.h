@@ -31,6 +31,10 @@ public:
         --used_;
         --written_;
     }
+    // Writes the `count` bytes at `bytes`, 1 or more, after those held, and holds the last of
+    // them back. bytes[-1] is the caller's, for the held byte to go in front of them, so that
+    // one write takes all.
+    std::error_code putBlock(char* bytes, std::size_t count);
     std::error_code finish();
 
     [[nodiscard]] std::uint64_t written() const { return written_; }

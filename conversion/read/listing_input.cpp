@@ -10,9 +10,10 @@
 namespace octavel {
 
 ListingInput::ListingInput(ByteSource& source, std::size_t lookahead, const RunControl& control)
-    : source_(source), control_(control), capacity_(std::max(kBlockSize, 4 * lookahead)),
+    : source_(source), control_(control), expectedSize_(source.expectedSize()),
+      capacity_(std::max(kBlockSize, 4 * lookahead)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_ + kSlack)),
-      progress_(control.progress, source.expectedSize())
+      progress_(control.progress, expectedSize_)
 {
     std::memset(buffer_.get(), 0, capacity_ + kSlack);
 }
@@ -66,6 +67,40 @@ void ListingInput::advanceKnown(std::size_t count, std::size_t newlines, std::si
         lineStart_ = passed_ + position_ + lastNewline + 1;
     }
     position_ += count;
+}
+
+void ListingInput::reportProgress(std::uint64_t done)
+{
+    if (expectedSize_ > 0) {
+        done = std::min(done, expectedSize_);
+    }
+    progress_.report(std::max(done, passed_ + end_));
+}
+
+void ListingInput::passOver(std::uint64_t count, std::uint64_t newlines, std::uint64_t lastNewline)
+{
+    if (count <= inView()) {
+        advanceKnown(count, newlines, lastNewline);
+        return;
+    }
+    const std::uint64_t start = place();
+    if (newlines > 0) {
+        line_ += newlines;
+        lineStart_ = start + lastNewline + 1;
+    }
+    if (!source_.seekForward(start + count - (passed_ + end_))) {
+        fail(ListingReadResult::Failure::Read, std::make_error_code(std::errc::invalid_seek));
+    }
+    passed_ = start + count;
+    position_ = 0;
+    end_ = 0;
+    std::memset(buffer_.get(), 0, kSlack);
+}
+
+void ListingInput::fail(ListingReadResult::Failure failure, std::error_code error)
+{
+    failure_ = failure;
+    error_ = error;
 }
 
 ListingFault ListingInput::faultAt(std::size_t offset, std::string_view expected) const

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,6 +53,25 @@ public:
     [[nodiscard]] ListingFault faultBehind(std::size_t back, std::string_view expected,
                                            std::string found) const;
 
+    // For a reader that reads on from here on threads of its own (read/parallel_lines), where
+    // the listing can be read at any place: here's place in the listing, the text at any place
+    // from any thread, and passOver() the `count` bytes from here that it took, whose line ends
+    // are known, for the text in view to go on after them.
+    [[nodiscard]] std::uint64_t place() const { return passed_ + position_; }
+    [[nodiscard]] bool readsAt() const { return source_.readsAt(); }
+    [[nodiscard]] ReadResult readAt(std::uint64_t place, std::span<char> buffer) const
+    {
+        return source_.readAt(place,
+                              {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
+    }
+    [[nodiscard]] std::uint64_t expectedSize() const { return expectedSize_; }
+    [[nodiscard]] bool cancelRequested() const { return isCancelRequested(control_.cancel); }
+    // `done` counts the text taken from the start of the listing, at most its size.
+    void reportProgress(std::uint64_t done);
+    void passOver(std::uint64_t count, std::uint64_t newlines, std::uint64_t lastNewline);
+    // Ends the reading where such a reader failed to read, or saw the cancel.
+    void fail(ListingReadResult::Failure failure, std::error_code error);
+
     [[nodiscard]] ListingReadResult::Failure failure() const { return failure_; }
     [[nodiscard]] std::error_code error() const { return error_; }
     void reportEnd() const;
@@ -61,6 +81,7 @@ private:
 
     ByteSource& source_;
     const RunControl& control_;
+    std::uint64_t expectedSize_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     std::size_t position_ = 0;

@@ -13,7 +13,8 @@
 namespace octavel {
 
 ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const ListingFormat& format,
-                              ListingReading reading, const RunControl& control)
+                              ListingReading reading, const RunControl& control,
+                              ReadingThreads threads)
 {
     // String literals are read as Octavel writes them, whatever the reading asked.
     const bool literals = format.givesStringLiterals();
@@ -24,8 +25,9 @@ ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const Listin
     ListingInput input(listing, lookahead, control);
     ByteOutput output(bytes);
     ListingReadResult result;
-    result.failure = literals ? detail::readStringLiterals(input, output, format, result.fault)
-                     : strict ? detail::readStrict(input, output, format, result.fault)
+    result.failure = literals
+                         ? detail::readStringLiterals(input, output, format, result.fault, threads)
+                     : strict ? detail::readStrict(input, output, format, result.fault, threads)
                               : detail::readLenient(input, output, format, result.fault);
     // A strict reader stopped at the opening, before it passed anything, where another name
     // may be all that differs.

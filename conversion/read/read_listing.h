@@ -5,6 +5,7 @@
 #include "conversion/base/run_failure.h"
 #include "conversion/format/listing_format.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -36,10 +37,24 @@ struct ListingReadResult {
     ListingFault fault;
 };
 
+// How many threads strict reading takes for a long listing by default: one a core but this
+// thread's, up to eight.
+std::size_t defaultReadingWorkers();
+
+// How strict reading spreads a long listing that can be read at any place, as a file can, over
+// threads: up to `workers` of them take blocks of `blockSize` bytes of its text, decode them and
+// write their bytes in order, while this one reports progress. No workers reads it all on this
+// thread: the reference that the tests compare with.
+struct ReadingThreads {
+    std::size_t workers = defaultReadingWorkers();
+    std::size_t blockSize = std::size_t{2} << 20;
+};
+
 // Streams the bytes that the listing in `listing` holds into `bytes`, in blocks of a fixed size,
 // so that memory use stays the same whatever the size of the listing. Progress counts the
 // listing's text read.
 ListingReadResult readListing(ByteSource& listing, ByteSink& bytes, const ListingFormat& format,
-                              ListingReading reading, const RunControl& control = {});
+                              ListingReading reading, const RunControl& control = {},
+                              ReadingThreads threads = {});
 
 } // namespace octavel

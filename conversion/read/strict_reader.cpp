@@ -7,6 +7,7 @@
 #include "conversion/read/listing_ending.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/listing_readers.h"
+#include "conversion/read/parallel_lines.h"
 #include "conversion/simd/line_decoder.h"
 
 #include <algorithm>
@@ -74,9 +75,18 @@ struct StrictTexts {
 class StrictReader {
 public:
     StrictReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
-                 ListingFault& fault)
+                 ListingFault& fault, ReadingThreads threads)
         : input_(input), output_(output), declaration_(format.declaration), texts_(format),
-          decoder_(texts_.line, texts_.digitPlaces), fault_(fault)
+          decoder_(texts_.line, texts_.digitPlaces),
+          wholeLines_{decoder_.lineSize(),
+                      decoder_.valuesPerLine(),
+                      texts_.maxEnding + 1,
+                      texts_.lineNewlines,
+                      texts_.lastNewline,
+                      [this](const char* text, std::size_t lineCount, std::uint8_t* bytes) {
+                          return decoder_.decode(text, lineCount, bytes);
+                      }},
+          parallel_(wholeLines_, threads), fault_(fault)
     {
     }
 
@@ -185,6 +195,15 @@ private:
     // Whole lines as long as the listing cannot end within them.
     Failure takeLines()
     {
+        // A long listing's lines on other threads first, where they can be had.
+        const ParallelLines::Outcome spread = parallel_.run(input_, output_);
+        values_ += spread.lines * perLine();
+        if (spread.lines > 0) {
+            last_ = spread.lastByte;
+        }
+        if (spread.failure != Failure::None) {
+            return spread.failure;
+        }
         const std::size_t lineSize = decoder_.lineSize();
         const std::size_t needed = lineSize + texts_.maxEnding + 1;
         const std::size_t maxLines = ByteOutput::kMaxRoom / perLine();
@@ -264,6 +283,8 @@ private:
     const std::optional<CArrayDeclaration>& declaration_;
     StrictTexts texts_;
     LineDecoder decoder_;
+    WholeLines wholeLines_;
+    ParallelLines parallel_;
     ListingFault& fault_;
     std::size_t column_ = 0; // values on the line so far
     std::uint64_t values_ = 0;
@@ -279,9 +300,10 @@ std::size_t strictLookahead(const ListingFormat& format)
 }
 
 ListingReadResult::Failure readStrict(ListingInput& input, ByteOutput& output,
-                                      const ListingFormat& format, ListingFault& fault)
+                                      const ListingFormat& format, ListingFault& fault,
+                                      ReadingThreads threads)
 {
-    return StrictReader(input, output, format, fault).read();
+    return StrictReader(input, output, format, fault, threads).read();
 }
 
 } // namespace octavel::detail

@@ -7,8 +7,10 @@
 #include "conversion/read/listing_ending.h"
 #include "conversion/read/listing_input.h"
 #include "conversion/read/listing_readers.h"
+#include "conversion/read/parallel_lines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace octavel::detail {
@@ -18,10 +20,35 @@ namespace {
 using Failure = ListingReadResult::Failure;
 
 constexpr std::size_t kPerLine = string_literal_form::kBytesPerLine;
+constexpr std::size_t kLineText = kPerLine * string_literal_form::kEscapeSize;
 
 bool isOctalDigit(char c)
 {
     return c >= '0' && c <= '7';
+}
+
+// Whether the text holds a full line's escapes, all sound.
+bool escapesAreSound(const char* line)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(line);
+    unsigned wrong = 0;
+    for (std::size_t i = 0; i < kLineText; i += string_literal_form::kEscapeSize) {
+        wrong |= (text[i] ^ static_cast<unsigned char>('\\')) |
+                 (static_cast<unsigned>(text[i + 1] - '0') & ~3U) |
+                 (static_cast<unsigned>(text[i + 2] - '0') & ~7U) |
+                 (static_cast<unsigned>(text[i + 3] - '0') & ~7U);
+    }
+    return wrong == 0;
+}
+
+void decodeEscapes(const char* line, char* bytes)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(line);
+    for (std::size_t value = 0; value < kPerLine; ++value) {
+        const unsigned char* escape = text + value * string_literal_form::kEscapeSize;
+        bytes[value] =
+            static_cast<char>((escape[1] - '0') << 6 | (escape[2] - '0') << 3 | (escape[3] - '0'));
+    }
 }
 
 // The texts around the literals, worked out once from the format.
@@ -52,8 +79,18 @@ struct LiteralTexts {
 class StringLiteralReader {
 public:
     StringLiteralReader(ListingInput& input, ByteOutput& output, const ListingFormat& format,
-                        ListingFault& fault)
-        : input_(input), output_(output), texts_(format), fault_(fault)
+                        ListingFault& fault, ReadingThreads threads)
+        : input_(input), output_(output),
+          texts_(format), wholeLines_{1 + kLineText + texts_.lineClose.size(),
+                                      kPerLine,
+                                      0,
+                                      1,
+                                      kLineText + texts_.lineClose.size(),
+                                      [this](const char* text, std::size_t lineCount,
+                                             std::uint8_t* bytes) {
+                                          return decodeLines(text, lineCount, bytes);
+                                      }},
+          parallel_(wholeLines_, threads), fault_(fault)
     {
     }
 
@@ -76,6 +113,11 @@ public:
             if (escapes < kPerLine) {
                 return takeEnding(nullptr);
             }
+            // A long listing's full lines on other threads, where they can be had.
+            if (const Failure failure = parallel_.run(input_, output_).failure;
+                failure != Failure::None) {
+                return failure;
+            }
             // After a full line: another literal, or the end.
             const std::size_t inView = input_.ensure(1);
             if (input_.failure() != Failure::None) {
@@ -88,6 +130,23 @@ public:
     }
 
 private:
+    // Whole lines as the way escape by escape reads them: the opening quote, sound escapes and
+    // the closing quote with the line end.
+    std::size_t decodeLines(const char* text, std::size_t lineCount, std::uint8_t* bytes) const
+    {
+        const std::string& lineClose = texts_.lineClose;
+        const std::size_t lineSize = wholeLines_.lineSize;
+        for (std::size_t line = 0; line < lineCount; ++line) {
+            const char* at = text + line * lineSize;
+            if (at[0] != '"' || !escapesAreSound(at + 1) ||
+                std::memcmp(at + 1 + kLineText, lineClose.data(), lineClose.size()) != 0) {
+                return line;
+            }
+            decodeEscapes(at + 1, reinterpret_cast<char*>(bytes + line * kPerLine));
+        }
+        return lineCount;
+    }
+
     Failure fail(std::size_t offset, std::string_view expected)
     {
         fault_ = input_.faultAt(offset, expected);
@@ -113,30 +172,17 @@ private:
     // escape by escape way, which names what is wrong.
     Failure takeFullLine(std::size_t& escapes)
     {
-        constexpr std::size_t kLineText = kPerLine * string_literal_form::kEscapeSize;
         if (input_.ensure(kLineText) < kLineText) {
             return input_.failure();
         }
-        const auto* text = reinterpret_cast<const unsigned char*>(input_.here());
-        unsigned wrong = 0;
-        for (std::size_t i = 0; i < kLineText; i += string_literal_form::kEscapeSize) {
-            wrong |= (text[i] ^ static_cast<unsigned char>('\\')) |
-                     (static_cast<unsigned>(text[i + 1] - '0') & ~3U) |
-                     (static_cast<unsigned>(text[i + 2] - '0') & ~7U) |
-                     (static_cast<unsigned>(text[i + 3] - '0') & ~7U);
-        }
-        if (wrong != 0) {
+        if (!escapesAreSound(input_.here())) {
             return Failure::None;
         }
         char* bytes = output_.room(kPerLine);
         if (bytes == nullptr) {
             return Failure::Write;
         }
-        for (std::size_t value = 0; value < kPerLine; ++value) {
-            const unsigned char* escape = text + value * string_literal_form::kEscapeSize;
-            bytes[value] = static_cast<char>((escape[1] - '0') << 6 | (escape[2] - '0') << 3 |
-                                             (escape[3] - '0'));
-        }
+        decodeEscapes(input_.here(), bytes);
         output_.grew(kPerLine);
         input_.advanceInLine(kLineText);
         escapes = kPerLine;
@@ -213,6 +259,8 @@ private:
     ListingInput& input_;
     ByteOutput& output_;
     LiteralTexts texts_;
+    WholeLines wholeLines_;
+    ParallelLines parallel_;
     ListingFault& fault_;
 };
 
@@ -224,9 +272,10 @@ std::size_t stringLiteralLookahead(const ListingFormat& format)
 }
 
 ListingReadResult::Failure readStringLiterals(ListingInput& input, ByteOutput& output,
-                                              const ListingFormat& format, ListingFault& fault)
+                                              const ListingFormat& format, ListingFault& fault,
+                                              ReadingThreads threads)
 {
-    return StringLiteralReader(input, output, format, fault).read();
+    return StringLiteralReader(input, output, format, fault, threads).read();
 }
 
 } // namespace octavel::detail

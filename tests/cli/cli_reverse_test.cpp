@@ -146,5 +146,31 @@ TEST_F(CliReverseRefusal, SaysWhereTheListingGoesWrongAndKeepsTheOldTarget)
     }
 }
 
+// A long listing is read on several threads; of two faults in it, the first is named.
+TEST_F(CliReverseRefusal, NamesTheFirstFaultOfALongListing)
+{
+    const std::string bytes = randomText(std::size_t{1} << 20);
+    testing::TemporaryDirectory elsewhere;
+    const std::string original = elsewhere.file("original.bin");
+    writeFile(original, bytes);
+    ASSERT_EQ(runCli({original, source}, directory).exitCode, 0);
+    const testing::CliResult read = runCli({"--reverse", source, target}, directory);
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(readFile(target), bytes);
+
+    writeFile(target, "old");
+    std::string listing = readFile(source);
+    // Full lines of 16 values take 82 characters; the third value's first digit is the 13th.
+    for (const std::size_t line : {std::size_t{60000}, std::size_t{40000}}) {
+        listing[(line - 1) * 82 + 12] = 'G';
+    }
+    writeFile(source, listing);
+    const testing::CliResult refused = runCli({"--reverse", source, target}, directory);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "octavel-cli: Listing \"" + source +
+                               "\", line 40000, column 13: expected a hex digit, found \"G\"\n");
+    expectTheOldTargetAlone();
+}
+
 } // namespace
 } // namespace octavel

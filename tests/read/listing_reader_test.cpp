@@ -74,6 +74,43 @@ template <typename Damaged> void expectFault(const Read& read, const Damaged& da
     EXPECT_EQ(read.result.fault.found, damaged.found);
 }
 
+// A listing without end, as of a file that another program keeps writing: `first`, then `line`
+// over and over.
+class EndlessListing final : public ByteSource {
+public:
+    EndlessListing(std::string first, std::string line)
+        : first_(std::move(first)), line_(std::move(line))
+    {
+    }
+    ReadResult read(std::span<std::uint8_t> buffer) override
+    {
+        const ReadResult read = readAt(position_, buffer);
+        position_ += read.bytes;
+        return read;
+    }
+    bool seekForward(std::uint64_t count) override
+    {
+        position_ += count;
+        return true;
+    }
+    [[nodiscard]] bool readsAt() const override { return true; }
+    [[nodiscard]] ReadResult readAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> buffer) const override
+    {
+        for (std::size_t i = 0; i < buffer.size(); ++i, ++offset) {
+            buffer[i] = static_cast<std::uint8_t>(
+                offset < first_.size() ? first_[offset]
+                                       : line_[(offset - first_.size()) % line_.size()]);
+        }
+        return {buffer.size(), {}};
+    }
+
+private:
+    std::string first_;
+    std::string line_;
+    std::uint64_t position_ = 0;
+};
+
 TEST(ListingReader, ReadsBackWhatTheWriterWritesForAnyFormatAndSize)
 {
     std::mt19937 generator(11);
@@ -334,12 +371,125 @@ TEST(ListingReader, StopsWhereReadingOrWritingFails)
                 << size;
         }
     }
+    // Beyond a fault, text that cannot be read is never reached on one thread; on several, the
+    // worker of the next block of 1 MiB may read it first, and the fault still comes first.
+    std::string damaged = referenceListing(testing::countingBytes(300000), startupSettings());
+    damaged[1000000] = 'G';
+    for (const ReadingThreads threads :
+         {ReadingThreads{.workers = 0}, ReadingThreads{.workers = 2, .blockSize = 1 << 20}}) {
+        MemorySource failing(asBytes(damaged.substr(0, 1100000)),
+                             std::make_error_code(std::errc::io_error));
+        MemorySink sink;
+        EXPECT_EQ(readListing(failing, sink, ListingFormat(), ListingReading::Strict, {}, threads)
+                      .failure,
+                  ListingReadResult::Failure::Fault)
+            << threads.workers << " workers";
+    }
     MemorySink full(10);
     MemorySource whole(asBytes(listing));
     const ListingReadResult written =
         readListing(whole, full, ListingFormat(), ListingReading::Strict);
     EXPECT_EQ(written.failure, ListingReadResult::Failure::Write);
     EXPECT_EQ(written.error, std::make_error_code(std::errc::no_space_on_device));
+}
+
+// Strict reading on threads, in blocks of four pieces each, against the plain way on this
+// thread alone: the listing damaged in each of its lines in turn, so that a fault stands in every
+// block and piece and at each boundary, alone and before a second one further on, which must not
+// count. Both ways give the same outcome, fault and count, and bytes no further than the fault.
+// The blocks are as small as the lines allow, so that a few kilobytes make several.
+TEST(ListingReader, ReadsOnThreadsAsOnOne)
+{
+    ListingFormat literals = withDeclaration();
+    literals.declaration->form = CArrayDeclaration::Form::StringLiterals;
+    ListingFormat bare({8, "", "", ""});
+    bare.lineEnd = LineEnd::Lf;
+    const struct {
+        ListingFormat format;
+        std::size_t bytes;
+        std::size_t blockSize;
+    } cases[] = {
+        {ListingFormat(), 1900, 2048},
+        {bare, 640, 512},
+        {ListingFormat({7, "DB ", "$", ";"}), 900, 2048},
+        {withDeclaration(true), 4800, 6000},
+        {literals, 5120, 4400},
+    };
+    std::mt19937 generator(21);
+    for (const auto& shape : cases) {
+        const std::vector<std::uint8_t> bytes = randomBytes(generator, shape.bytes);
+        const std::string listing = listingOf(bytes, shape.format);
+        const auto readBoth = [&](const std::string& text) {
+            MemorySource plainSource(asBytes(text));
+            MemorySink plainSink;
+            ListingReadResult plain =
+                readListing(plainSource, plainSink, shape.format, ListingReading::Strict, {},
+                            ReadingThreads{.workers = 0});
+            MemorySource spreadSource(asBytes(text));
+            MemorySink spreadSink;
+            const ListingReadResult spread =
+                readListing(spreadSource, spreadSink, shape.format, ListingReading::Strict, {},
+                            ReadingThreads{.workers = 3, .blockSize = shape.blockSize});
+            EXPECT_EQ(spread.failure, plain.failure);
+            EXPECT_EQ(spread.fault.line, plain.fault.line);
+            EXPECT_EQ(spread.fault.column, plain.fault.column);
+            EXPECT_EQ(spread.fault.expected, plain.fault.expected);
+            EXPECT_EQ(spread.fault.found, plain.fault.found);
+            EXPECT_EQ(spread.bytesWritten, plain.bytesWritten);
+            for (const std::string& got : {plainSink.text_, spreadSink.text_}) {
+                EXPECT_LE(got.size(), plain.bytesWritten);
+                EXPECT_EQ(got, asText(bytes).substr(0, got.size()));
+            }
+            return plain;
+        };
+        SCOPED_TRACE(listing.substr(0, 200));
+        EXPECT_EQ(readBoth(listing).failure, ListingReadResult::Failure::None);
+
+        std::vector<std::size_t> lineStarts = {0};
+        for (std::size_t at = listing.find('\n'); at + 1 < listing.size();
+             at = listing.find('\n', at + 1)) {
+            lineStarts.push_back(at + 1);
+        }
+        for (std::size_t line = 0; line < lineStarts.size(); ++line) {
+            const std::size_t start = lineStarts[line];
+            const std::size_t end =
+                line + 1 < lineStarts.size() ? lineStarts[line + 1] : listing.size();
+            const std::size_t at = start + line * 7 % (end - start);
+            // A stray character, one missing, or one too many.
+            std::string damaged = listing;
+            if (line % 3 == 0) {
+                damaged[at] = 'G';
+            } else if (line % 3 == 1) {
+                damaged.erase(at, 1);
+            } else {
+                damaged.insert(at, 1, ',');
+            }
+            SCOPED_TRACE("line " + std::to_string(line + 1));
+            const ListingReadResult alone = readBoth(damaged);
+            EXPECT_EQ(alone.failure, ListingReadResult::Failure::Fault);
+            damaged[at + (damaged.size() - at) / 2] = 'G';
+            const ListingReadResult first = readBoth(damaged);
+            EXPECT_EQ(first.fault.line, alone.fault.line);
+            EXPECT_EQ(first.fault.column, alone.fault.column);
+        }
+    }
+}
+
+// A cancel ends a listing that never ends, either way.
+TEST(ListingReader, CancelEndsAReadingOnThreadsToo)
+{
+    std::string values = referenceListing(std::vector<std::uint8_t>(16), startupSettings());
+    values.resize(values.size() - 2);
+    for (const std::size_t workers : {std::size_t{0}, std::size_t{2}}) {
+        EndlessListing source(values, ",\r\n" + values);
+        MemorySink sink(UINT64_MAX, MemorySink::Keep::TailOnly);
+        CancelFlag cancel;
+        const RunControl control{&cancel, [&](std::uint64_t, std::uint64_t) { cancel.request(); }};
+        const ListingReadResult read =
+            readListing(source, sink, ListingFormat(), ListingReading::Strict, control,
+                        ReadingThreads{.workers = workers, .blockSize = 4096});
+        EXPECT_EQ(read.failure, ListingReadResult::Failure::Cancelled) << workers << " workers";
+    }
 }
 
 class ReverseRun : public testing::OldTargetTest {};

@@ -3,6 +3,7 @@
 // which the listing does without; in the core and in octavel-cli.
 #include "conversion/base/messages.h"
 #include "conversion/run/conversion_run.h"
+#include "conversion/run/reverse_run.h"
 #include "support/child_process.h"
 #include "support/cli_runner.h"
 #include "support/old_target_fixture.h"
@@ -111,8 +112,8 @@ TEST_F(Limits, FailTheRunOfTheCommandLine)
     }
 }
 
-// Where no thread can be started, the listing is written without one, in the core and in
-// octavel-cli. As root, which the limit does not bind, the run gives up root first.
+// Where no thread can be started, the listing is written and read back without one, in the core
+// and in octavel-cli. As root, which the limit does not bind, the run gives up root first.
 TEST_F(Limits, ListWithoutAThreadToSpare)
 {
     if (kUnderAddressSanitizer) {
@@ -129,6 +130,9 @@ TEST_F(Limits, ListWithoutAThreadToSpare)
     }
     const std::string listing =
         testing::referenceListing(testing::countingBytes(1 << 20), startupSettings());
+    const std::string again = directory.file("again.bin");
+    writeFile(again, "old");
+    ::chmod(again.c_str(), 0666);
     const int status = testing::inChild([&] {
         if (::geteuid() == 0 && !testing::becomeNobody()) {
             return 2;
@@ -137,20 +141,28 @@ TEST_F(Limits, ListWithoutAThreadToSpare)
         if (::setrlimit(RLIMIT_NPROC, &none) != 0) {
             return 3;
         }
-        return runConversion(source, target, startupSettings()).result == RunOutcome::Result::Done
+        const bool listed =
+            runConversion(source, target, startupSettings()).result == RunOutcome::Result::Done;
+        return listed && runReverse({target, again, ListingFormat()}).result ==
+                             RunOutcome::Result::Done
                    ? 0
                    : 1;
     });
-    EXPECT_EQ(status, 0) << "the core did not list without a thread";
+    EXPECT_EQ(status, 0) << "the core did not list or read back without a thread";
     EXPECT_EQ(readFile(target), listing);
+    EXPECT_EQ(readFile(again), readFile(source));
 
     writeFile(target, "old");
-    const testing::CliResult result =
-        runCli({source, target}, directory,
-               testing::CliSetup{.limits = {{RLIMIT_NPROC, 0}}, .asNobody = true});
+    writeFile(again, "old");
+    const testing::CliSetup noThreads{.limits = {{RLIMIT_NPROC, 0}}, .asNobody = true};
+    const testing::CliResult result = runCli({source, target}, directory, noThreads);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(readFile(target), listing);
-    EXPECT_EQ(directory.names(), (std::vector<std::string>{"source.bin", "target.txt"}));
+    const testing::CliResult back = runCli({"--reverse", target, again}, directory, noThreads);
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(readFile(again), readFile(source));
+    EXPECT_EQ(directory.names(),
+              (std::vector<std::string>{"again.bin", "source.bin", "target.txt"}));
 }
 
 // From too little memory to load the program to enough for the whole run, step by step: the

@@ -11,7 +11,8 @@
 // Sources and sinks in memory, for the writer's tests.
 namespace octavel::testing {
 
-// Hands out its bytes in reads of 1, 2, 3 ... 7 bytes, then fails if told to.
+// Hands out its bytes in reads of 1, 2, 3 ... 7 bytes, then fails if told to. Read at a place,
+// as a file is, it hands out what lies there in reads of 1 to 4096 bytes.
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::vector<std::uint8_t> bytes, std::error_code failAtEnd = {})
@@ -20,16 +21,30 @@ public:
     }
     ReadResult read(std::span<std::uint8_t> buffer) override
     {
-        if (position_ == bytes_.size()) {
-            return {0, failAtEnd_};
-        }
-        const std::size_t count =
-            std::min({buffer.size(), bytes_.size() - position_, reads_++ % 7 + 1});
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
-        position_ += count;
-        return {count, {}};
+        const ReadResult read =
+            readAt(position_, buffer.first(std::min<std::size_t>(buffer.size(), reads_++ % 7 + 1)));
+        position_ += read.bytes;
+        return read;
     }
     [[nodiscard]] std::uint64_t expectedSize() const override { return bytes_.size(); }
+    bool seekForward(std::uint64_t count) override
+    {
+        position_ +=
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - position_));
+        return true;
+    }
+    [[nodiscard]] bool readsAt() const override { return true; }
+    [[nodiscard]] ReadResult readAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> buffer) const override
+    {
+        if (offset >= bytes_.size()) {
+            return {0, failAtEnd_};
+        }
+        const auto from = static_cast<std::size_t>(offset);
+        const std::size_t count = std::min({buffer.size(), bytes_.size() - from, from % 4096 + 1});
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(from), count, buffer.begin());
+        return {count, {}};
+    }
 
 private:
     std::vector<std::uint8_t> bytes_;
