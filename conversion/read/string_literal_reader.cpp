@@ -8,6 +8,7 @@
 #include "conversion/read/listing_input.h"
 #include "conversion/read/listing_readers.h"
 #include "conversion/read/parallel_lines.h"
+#include "conversion/simd/escape_decoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,35 +21,11 @@ namespace {
 using Failure = ListingReadResult::Failure;
 
 constexpr std::size_t kPerLine = string_literal_form::kBytesPerLine;
-constexpr std::size_t kLineText = kPerLine * string_literal_form::kEscapeSize;
+constexpr std::size_t kLineText = EscapeDecoder::kTextSize;
 
 bool isOctalDigit(char c)
 {
     return c >= '0' && c <= '7';
-}
-
-// Whether the text holds a full line's escapes, all sound.
-bool escapesAreSound(const char* line)
-{
-    const auto* text = reinterpret_cast<const unsigned char*>(line);
-    unsigned wrong = 0;
-    for (std::size_t i = 0; i < kLineText; i += string_literal_form::kEscapeSize) {
-        wrong |= (text[i] ^ static_cast<unsigned char>('\\')) |
-                 (static_cast<unsigned>(text[i + 1] - '0') & ~3U) |
-                 (static_cast<unsigned>(text[i + 2] - '0') & ~7U) |
-                 (static_cast<unsigned>(text[i + 3] - '0') & ~7U);
-    }
-    return wrong == 0;
-}
-
-void decodeEscapes(const char* line, char* bytes)
-{
-    const auto* text = reinterpret_cast<const unsigned char*>(line);
-    for (std::size_t value = 0; value < kPerLine; ++value) {
-        const unsigned char* escape = text + value * string_literal_form::kEscapeSize;
-        bytes[value] =
-            static_cast<char>((escape[1] - '0') << 6 | (escape[2] - '0') << 3 | (escape[3] - '0'));
-    }
 }
 
 // The texts around the literals, worked out once from the format.
@@ -138,11 +115,10 @@ private:
         const std::size_t lineSize = wholeLines_.lineSize;
         for (std::size_t line = 0; line < lineCount; ++line) {
             const char* at = text + line * lineSize;
-            if (at[0] != '"' || !escapesAreSound(at + 1) ||
+            if (at[0] != '"' || !escapes_.decode(at + 1, bytes + line * kPerLine) ||
                 std::memcmp(at + 1 + kLineText, lineClose.data(), lineClose.size()) != 0) {
                 return line;
             }
-            decodeEscapes(at + 1, reinterpret_cast<char*>(bytes + line * kPerLine));
         }
         return lineCount;
     }
@@ -175,14 +151,15 @@ private:
         if (input_.ensure(kLineText) < kLineText) {
             return input_.failure();
         }
-        if (!escapesAreSound(input_.here())) {
+        std::uint8_t decoded[kPerLine];
+        if (!escapes_.decode(input_.here(), decoded)) {
             return Failure::None;
         }
         char* bytes = output_.room(kPerLine);
         if (bytes == nullptr) {
             return Failure::Write;
         }
-        decodeEscapes(input_.here(), bytes);
+        std::memcpy(bytes, decoded, kPerLine);
         output_.grew(kPerLine);
         input_.advanceInLine(kLineText);
         escapes = kPerLine;
@@ -259,6 +236,7 @@ private:
     ListingInput& input_;
     ByteOutput& output_;
     LiteralTexts texts_;
+    EscapeDecoder escapes_;
     WholeLines wholeLines_;
     ParallelLines parallel_;
     ListingFault& fault_;
