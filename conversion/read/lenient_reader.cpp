@@ -327,6 +327,13 @@ private:
         if (!prefixed && inDeclaration_ && !valuePrefix_.empty()) {
             return failUnprefixed(text);
         }
+        // A text that gave its values the prefix gave it to all: 13 after 0x0A is C's decimal
+        // number, and 0x41 among plain pairs no pair of them.
+        if (prefixedValues_ && *prefixedValues_ != prefixed) {
+            return prefixed ? failShowing(0, messages::expectedByte({}, false),
+                                          shownValue(text.substr(0, digitsAt + digits), digitsAt))
+                            : failUnprefixed(text);
+        }
         std::size_t taken = 2;
         if (prefixed) {
             if (digits > 2) {
@@ -359,6 +366,7 @@ private:
         *byte = static_cast<char>(last_);
         output_.grew(1);
         ++values_;
+        prefixedValues_ = prefixed;
         const ValueState after = prefixed       ? ValueState::Prefixed
                                  : runGoesOn    ? ValueState::LongRun
                                  : atLineStart_ ? ValueState::LineStartPair
@@ -522,7 +530,8 @@ private:
     ValueState state_ = ValueState::None;
     bool passedSinceValue_ = false;
     bool atLineStart_ = true;
-    bool plainHex_ = true; // no declaration, and no separator and no value prefix yet
+    bool plainHex_ = true;               // no declaration, and no separator and no value prefix yet
+    std::optional<bool> prefixedValues_; // whether the values so far had the value prefix
     std::string lastValueText_;
     std::uint64_t values_ = 0;
     std::uint8_t last_ = 0;

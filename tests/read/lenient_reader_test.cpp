@@ -55,7 +55,7 @@ TEST(LenientReader, ReadsWhatOtherToolsAndPeopleWrite)
     } cases[] = {
         {"", kDollar, ""},
         {"$4d, $5A ,\t$90\n", kDollar, "MZ\x90"},
-        {"  DB $01;\r\nDB $02\r\n$03, 04,\n", kDollar, "\x01\x02\x03\x04"},
+        {"  DB $01;\r\nDB $02\r\n$03, $04,\n", kDollar, "\x01\x02\x03\x04"},
         {"$01\n$02\n\n", kDollar, "\x01\x02"},
         {"DB $0A\r\n", kDollar, "\n"},
         {"unsigned char x[] = {\n  $41, $42\n};\nunsigned int x_len = 2;\n",
@@ -141,6 +141,10 @@ TEST(LenientReader, NamesTheLineAndColumnOfWhatItRefuses)
         std::string found;
     } cases[] = {
         {"0x01 0x02\n", standard, 1, 6, "\",\" or a line end", "\"0\""},
+        // Values with the prefix and without it in one text: C's decimals, or no pairs.
+        {"0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10\n", standard, 1, 25, decimal, "\"13\""},
+        {"0x41\n10\n", standard, 2, 1, decimal, "\"10\""},
+        {"10, 0x41\n", standard, 1, 5, "a byte of two hex digits", "\"0x41\""},
         {"0x01,,0x02\n", standard, 1, 6, "a value", "\",\""},
         {",0x01\n", standard, 1, 1, "a value", "\",\""},
         {"0x01,\n0xZ1\n", standard, 2, 3, "a hex digit", "\"Z\""},
