@@ -176,6 +176,9 @@ private:
             nulPlace_ = input_.faultAt(0, messages::expectedNul());
             input_.advance(1);
             done_ = true;
+            if (const Failure failure = checkAfterClosing(); failure != Failure::None) {
+                return failure;
+            }
             return finishDeclaration();
         }
         if (const std::size_t opening = commentOpening(text); opening > 0) {
@@ -453,6 +456,29 @@ private:
             atLineStart_ = false;
         }
         return repeats.failure;
+    }
+
+    // Right after the closing bracket the declaration ends or goes on: a ";", another
+    // declarator, Python's ")", a comment or a line end. Anything else, more values after a
+    // stray brace or an operator that adds an array, would leave bytes unread.
+    Failure checkAfterClosing()
+    {
+        for (;;) {
+            input_.ensure(1);
+            const std::string_view text = input_.view();
+            if (text.empty()) {
+                return Failure::None;
+            }
+            const char c = text[0];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                input_.advance(1);
+                continue;
+            }
+            if (std::string_view(";,)]/\n").find(c) != std::string_view::npos) {
+                return Failure::None;
+            }
+            return fail(0, messages::expectedSeparator(';', ""));
+        }
     }
 
     // After the closing bracket: the rest of the text must define no other array, or none of

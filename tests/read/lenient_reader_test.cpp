@@ -145,6 +145,10 @@ TEST(LenientReader, NamesTheLineAndColumnOfWhatItRefuses)
         {"0x89, 0x50, 0x4E, 0x47, 13, 10, 26, 10\n", standard, 1, 25, decimal, "\"13\""},
         {"0x41\n10\n", standard, 2, 1, decimal, "\"10\""},
         {"10, 0x41\n", standard, 1, 5, "a byte of two hex digits", "\"0x41\""},
+        // What would leave bytes unread after the closing bracket.
+        {"unsigned char a[] = {0x0b,0x40,}0xa3,0x76,};\n", standard, 1, 33, "\";\" or a line end",
+         "\"0\""},
+        {"a = [0x41] + [0x42]\n", standard, 1, 12, "\";\" or a line end", "\"+\""},
         {"0x01,,0x02\n", standard, 1, 6, "a value", "\",\""},
         {",0x01\n", standard, 1, 1, "a value", "\",\""},
         {"0x01,\n0xZ1\n", standard, 2, 3, "a hex digit", "\"Z\""},
