@@ -48,6 +48,8 @@ const char* listingEnd();
 std::string expectedSeparator(char separator, std::string_view lineSuffix);
 const char* expectedNul();
 std::string expectedByteCount(std::uint64_t count);
+// The size in an array's brackets, which must be the number of its values.
+std::string elementCount(std::uint64_t count);
 // A value of more digits than a byte has; in a C declaration one digit is a byte too.
 std::string expectedByte(std::string_view valuePrefix, bool oneDigitToo);
 // A value in a C declaration without the value prefix.

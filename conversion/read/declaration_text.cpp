@@ -170,6 +170,9 @@ Failure DeclarationText::toNextArray(std::optional<DeclaredArray>& array)
                 name_ = lastWord_;
                 nameLine_ = lastWordLine_;
             }
+            if (!declaresArray_ && !assigns_) {
+                noteSize(text);
+            }
             declaresArray_ = declaresArray_ || !assigns_;
             if (const Failure failure = skipBrackets(); failure != Failure::None) {
                 return failure;
@@ -365,11 +368,23 @@ DeclaredArray DeclarationText::arrayHere(char closing) const
 {
     // An array without a name is found at its values.
     const std::string name = name_.value_or(std::string());
-    return {name, name.empty() ? input_.line() : nameLine_, closing};
+    return {name, name.empty() ? input_.line() : nameLine_, closing, size_};
+}
+
+void DeclarationText::noteSize(std::string_view text)
+{
+    const std::size_t digits = countWhile(text, 1, kMaxWord, isDecimalDigit);
+    if (digits == 0 || 1 + digits >= text.size() || text[1 + digits] != ']') {
+        return;
+    }
+    const std::string_view number = text.substr(1, digits);
+    const ListingFault place = input_.faultAt(1, {});
+    size_ = DeclaredCount{std::string(number), place.line, place.column, countValue(number)};
 }
 
 void DeclarationText::newStatement()
 {
+    size_.reset();
     name_.reset();
     assigns_ = false;
     declaresArray_ = false;

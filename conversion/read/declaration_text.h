@@ -30,19 +30,22 @@ struct TextOpening {
 TextOpening textOpening(std::string_view text, std::string_view linePrefix,
                         std::string_view valuePrefix);
 
-// An array that the text defines with values, in braces or brackets, or with a string literal.
-struct DeclaredArray {
-    std::string name; // empty where none could be told
-    std::uint64_t line = 0;
-    char closing = '}'; // '"' for a string literal, which stands next
-};
-
 // The count of the array's bytes, NAME_len = N or NAME_LEN = N after it.
 struct DeclaredCount {
     std::string digits; // as they stand; empty where the text gives no count to check
     std::uint64_t line = 0;
     std::uint64_t column = 0;
     std::optional<std::uint64_t> value; // none where no listing could have that many bytes
+};
+
+// An array that the text defines with values, in braces or brackets, or with a string literal.
+struct DeclaredArray {
+    std::string name; // empty where none could be told
+    std::uint64_t line = 0;
+    char closing = '}'; // '"' for a string literal, which stands next
+    // The number of elements its brackets give, NAME[N], where they give a decimal number: a
+    // compiler fills what the values do not with zeros.
+    std::optional<DeclaredCount> size;
 };
 
 // Passes C text statement by statement, outside comments, quoted text and directives. An
@@ -76,6 +79,8 @@ private:
     void takeWord(std::size_t size);
     void noteCount(std::string_view text, std::size_t at);
     [[nodiscard]] DeclaredArray arrayHere(char closing) const;
+    // NAME[N] where N is a decimal number; `text` starts at the "[".
+    void noteSize(std::string_view text);
     void newStatement();
 
     ListingInput& input_;
@@ -85,9 +90,10 @@ private:
     std::uint64_t lastWordLine_ = 0;
     std::optional<std::string> name_; // of the statement, once its "[", ":" or "=" came
     std::uint64_t nameLine_ = 0;
-    bool assigns_ = false;       // the statement's "=" came
-    bool justAssigned_ = false;  // and nothing since
-    bool declaresArray_ = false; // a "[" came before it
+    bool assigns_ = false;              // the statement's "=" came
+    bool justAssigned_ = false;         // and nothing since
+    bool declaresArray_ = false;        // a "[" came before it
+    std::optional<DeclaredCount> size_; // of the statement's first brackets, NAME[N]
     bool sawAssignment_ = false;
     std::string countedName_;
     bool countDecided_ = false; // by the first NAME_len = after the array, a number or not

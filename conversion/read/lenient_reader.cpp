@@ -489,6 +489,16 @@ private:
         if (const Failure failure = finish(); failure != Failure::None) {
             return failure;
         }
+        // A compiler fills the elements that the values leave out with zeros.
+        if (const std::optional<DeclaredCount>& size = arrays_.array().size;
+            size && size->value != values_) {
+            fault_ = {size->line,
+                      size->column,
+                      messages::elementCount(values_),
+                      messages::shownText(size->digits),
+                      {}};
+            return Failure::Fault;
+        }
         if (const Failure failure = arrays_.passRest(); failure != Failure::None) {
             return failure;
         }
