@@ -58,6 +58,7 @@ Failure ArrayChoice::passRest()
     if (!array_.name.empty()) {
         text_.watchCount(array_.name);
     }
+    text_.refuseStrayValues();
     for (;;) {
         std::optional<DeclaredArray> array;
         if (const Failure failure = text_.toNextArray(array); failure != Failure::None) {

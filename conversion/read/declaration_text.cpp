@@ -15,6 +15,7 @@ using Failure = ListingReadResult::Failure;
 
 // Longer words are cut for their names; no one writes them.
 constexpr std::size_t kMaxWord = 256;
+constexpr std::size_t kShownStrayValue = 16;
 
 bool isIntegerSuffix(char c)
 {
@@ -153,7 +154,14 @@ Failure DeclarationText::toNextArray(std::optional<DeclaredArray>& array)
             }
             continue;
         }
+        if (refusesStrayValues_ && !statementHasText_ && isDecimalDigit(c)) {
+            fault_ = input_.faultAt(0, messages::listingEnd());
+            fault_.found = messages::shownText(
+                text.substr(0, countWhile(text, 0, kShownStrayValue, isIdentifierCharacter)));
+            return Failure::Fault;
+        }
         lineHasText_ = true;
+        statementHasText_ = true;
         if (isIdentifierStart(c)) {
             takeWord(countWhile(text, 0, kMaxWord, isIdentifierCharacter));
             continue;
@@ -384,6 +392,7 @@ void DeclarationText::noteSize(std::string_view text)
 
 void DeclarationText::newStatement()
 {
+    statementHasText_ = false;
     size_.reset();
     name_.reset();
     assigns_ = false;

@@ -65,6 +65,9 @@ public:
     // From now on the first count of the array `name` is noted; only a plain decimal number is
     // a count to check: sizeof a or 0x10 are none.
     void watchCount(std::string name) { countedName_ = std::move(name); }
+    // From now on a statement that opens with a number is refused: values after the array's
+    // end, which would go unread.
+    void refuseStrayValues() { refusesStrayValues_ = true; }
 
     [[nodiscard]] const DeclaredCount& count() const { return count_; }
     // Whether any statement assigned something, as every definition of an array does.
@@ -94,6 +97,8 @@ private:
     bool justAssigned_ = false;         // and nothing since
     bool declaresArray_ = false;        // a "[" came before it
     std::optional<DeclaredCount> size_; // of the statement's first brackets, NAME[N]
+    bool statementHasText_ = false;
+    bool refusesStrayValues_ = false;
     bool sawAssignment_ = false;
     std::string countedName_;
     bool countDecided_ = false; // by the first NAME_len = after the array, a number or not

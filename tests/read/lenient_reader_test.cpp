@@ -149,6 +149,8 @@ TEST(LenientReader, NamesTheLineAndColumnOfWhatItRefuses)
         {"unsigned char a[] = {0x0b,0x40,}0xa3,0x76,};\n", standard, 1, 33, "\";\" or a line end",
          "\"0\""},
         {"a = [0x41] + [0x42]\n", standard, 1, 12, "\";\" or a line end", "\"+\""},
+        {"unsigned char a[] = {0x41};\n0x42\n", standard, 2, 1, "the end of the listing",
+         "\"0x42\""},
         // A size in brackets other than the values' number: zeros a compiler would add.
         {"unsigned char a[5] = {0x41};\n", standard, 1, 17,
          "the number of values, 1, which a compiler would otherwise fill with zeros", "\"5\""},
