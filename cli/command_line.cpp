@@ -3,6 +3,7 @@
 #include "conversion/base/messages.h"
 #include "conversion/base/translation.h"
 #include "conversion/format/array_names.h"
+#include "conversion/format/assembler_source.h"
 #include "conversion/format/c_library_names.h"
 
 #include <algorithm>
@@ -22,15 +23,33 @@ std::string quoted(std::string_view text)
     return quoted;
 }
 
+// The four settings as the options give them; the others are the defaults of the form.
+struct GivenSettings {
+    std::optional<std::uint16_t> bytesPerLine;
+    std::optional<std::string> linePrefix;
+    std::optional<std::string> valuePrefix;
+    std::optional<std::string> lineSuffix;
+
+    [[nodiscard]] ListingSettings over(ListingSettings settings) const
+    {
+        settings.bytesPerLine = bytesPerLine.value_or(settings.bytesPerLine);
+        settings.linePrefix = linePrefix.value_or(settings.linePrefix);
+        settings.valuePrefix = valuePrefix.value_or(settings.valuePrefix);
+        settings.lineSuffix = lineSuffix.value_or(settings.lineSuffix);
+        return settings;
+    }
+};
+
 // What the options say while they are read. A declaration's name and its options make sense
 // only once SOURCE is known.
 struct Reading {
     ConvertCommand convert;
-    std::optional<std::string_view> declaringOption; // --c-array or --c-string
+    std::optional<std::string_view> declaringOption; // --c-array, --c-string or --asm
     std::optional<std::string> declarationName;
     CArrayDeclaration declaration;
     std::optional<std::string_view> declarationOption; // the first of its options given
-    std::optional<std::string_view> valueShapeOption;  // the first of the four settings given
+    GivenSettings settings;
+    std::optional<std::string_view> valueShapeOption; // the first of the four settings given
     bool reverse = false;
     bool lenient = false;
     bool xxdName = false;                        // the array named as xxd -i names it
@@ -87,15 +106,15 @@ Problem setBytesPerLine(Reading& reading, std::string_view name, std::string_vie
         return translated("values per line must be %s, not %s",
                           {bytesPerLineRange(), quoted(text)});
     }
-    reading.convert.request.format.settings.bytesPerLine = static_cast<std::uint16_t>(count);
+    reading.settings.bytesPerLine = static_cast<std::uint16_t>(count);
     reading.valueShapeOption = reading.valueShapeOption.value_or(name);
     return std::nullopt;
 }
 
-template <std::string ListingSettings::*Text>
+template <std::optional<std::string> GivenSettings::*Text>
 Problem setText(Reading& reading, std::string_view name, std::string_view text)
 {
-    reading.convert.request.format.settings.*Text = std::string(text);
+    reading.settings.*Text = std::string(text);
     reading.valueShapeOption = reading.valueShapeOption.value_or(name);
     return std::nullopt;
 }
@@ -211,9 +230,9 @@ struct ValueOption {
 
 constexpr ValueOption kValueOptions[] = {
     {"--bytes-per-line", setBytesPerLine},
-    {"--line-prefix", setText<&ListingSettings::linePrefix>},
-    {"--value-prefix", setText<&ListingSettings::valuePrefix>},
-    {"--line-suffix", setText<&ListingSettings::lineSuffix>},
+    {"--line-prefix", setText<&GivenSettings::linePrefix>},
+    {"--value-prefix", setText<&GivenSettings::valuePrefix>},
+    {"--line-suffix", setText<&GivenSettings::lineSuffix>},
     {"--line-end", setLineEnd},
     {"--offset", setRangeBound<&SourceRange::offset>},
     {"--length", setRangeBound<&SourceRange::length>},
@@ -237,10 +256,11 @@ struct DeclarationForm {
 constexpr DeclarationForm kDeclarationForms[] = {
     {"--c-array", CArrayDeclaration::Form::Values},
     {"--c-string", CArrayDeclaration::Form::StringLiterals},
+    {"--asm", CArrayDeclaration::Form::Assembler},
 };
 
-// An option without a value that sets what it names; a declaration's needs --c-array or
-// --c-string.
+// An option without a value that sets what it names; a declaration's needs --c-array,
+// --c-string or --asm.
 struct Flag {
     std::string_view name;
     bool& (*field)(Reading& reading);
@@ -270,13 +290,20 @@ Problem takesALibraryName(const Reading& reading)
                       {quoted(name)});
 }
 
-// Hexadecimal digits need 0x in front, or a C compiler reads them as decimal or octal numbers.
+// Hexadecimal digits need 0x in front, or a C compiler or an assembler reads them as decimal or
+// octal numbers.
 Problem makesHexLiterals(const Reading& reading)
 {
     const std::string& prefix = reading.convert.request.format.settings.valuePrefix;
-    if (reading.declaration.form != CArrayDeclaration::Form::Values || prefix.ends_with("0x") ||
+    const CArrayDeclaration::Form form = reading.declaration.form;
+    if (form == CArrayDeclaration::Form::StringLiterals || prefix.ends_with("0x") ||
         prefix.ends_with("0X")) {
         return std::nullopt;
+    }
+    if (form == CArrayDeclaration::Form::Assembler) {
+        return translated("with --asm the value prefix must end in 0x, which makes the digits "
+                          "hexadecimal to an assembler, not %s",
+                          {quoted(prefix)});
     }
     return translated("with --c-array the value prefix must end in 0x, which makes the digits "
                       "hexadecimal to a C compiler, not %s",
@@ -467,6 +494,11 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     if (names.size() > 2) {
         return UsageError{translated("unexpected argument %s", {quoted(names[2])})};
     }
+    // An assembler listing's lines are directives, which the listing's defaults are not.
+    reading.convert.request.format.settings =
+        reading.settings.over(reading.declaration.form == CArrayDeclaration::Form::Assembler
+                                  ? assembler_source::defaultSettings()
+                                  : startupSettings());
     reading.convert.request.sourceName = std::string(names[0]);
     // Without TARGET, the text or the bytes go to standard output, as xxd writes them.
     reading.convert.request.targetName =
@@ -488,7 +520,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     }
     if (!reading.declaringOption) {
         if (reading.declarationOption) {
-            return UsageError{translated("option %s needs --c-array or --c-string",
+            return UsageError{translated("option %s needs --c-array, --c-string or --asm",
                                          {quoted(*reading.declarationOption)})};
         }
         return commandOf(std::move(reading));
@@ -507,6 +539,10 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     if (reading.lenient && reading.declaration.form == CArrayDeclaration::Form::StringLiterals) {
         return UsageError{
             translated("option '--lenient' reads values, not the string literals of --c-string")};
+    }
+    if (reading.lenient && reading.declaration.form == CArrayDeclaration::Form::Assembler) {
+        return UsageError{
+            translated("option '--lenient' reads C, not the assembler source of --asm")};
     }
     if (Problem problem = makesHexLiterals(reading)) {
         return UsageError{std::move(*problem)};
@@ -605,6 +641,22 @@ one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
 
 )",
                        {suffix, suffix});
+    text += translated(R"(A GNU assembler source for ELF systems (Linux, the BSDs):
+  --asm[=NAME]         the listing's lines as the data of NAME, in .rodata
+                       (.data with --mutable), global, of object type and
+                       with its size; then NAME_len, the count, as wide as
+                       --length-type says, and the note that keeps the stack
+                       not executable. as, gcc -c and clang -c assemble it.
+                       The lines default to %s values, the line prefix
+                       %s and no line suffix, and take only a value
+                       prefix that ends in 0x; the name, --xxd-name,
+                       --static, --align, --nul, --mutable, --length-type and
+                       --header are those of --c-array, so that C and C++
+                       files use the object as they use a compiled definition
+
+)",
+                       {std::to_string(assembler_source::defaultSettings().bytesPerLine),
+                        shownDefault(assembler_source::defaultSettings().linePrefix)});
     text += translated(R"(A table of many files, for one lookup by path:
   --resources=ID       write into TARGET the table ID_resources of the ASSETs'
                        paths, arrays and sizes, sorted by path, ID_count and
@@ -650,11 +702,12 @@ Of the other options only --line-end and --quiet apply to it.
                        more digits than a byte's but for a run alone on its
                        line; a text of several arrays is refused, naming
                        them, unless --c-array=NAME picks one
-With --reverse --c-array or --c-string, NAME defaults to TARGET's file name
-made an identifier (with --xxd-name, TARGET as xxd -i names it): an array of
-another name is refused, naming it; NAME_len must be the count of the bytes;
-with --c-array --nul, the last value must be the 0 that is not written back.
-String literals are read only as octavel-cli writes them, without --lenient.
+With --reverse --c-array, --c-string or --asm, NAME defaults to TARGET's file
+name made an identifier (with --xxd-name, TARGET as xxd -i names it): an array
+of another name is refused, naming it; NAME_len must be the count of the
+bytes; with --c-array or --asm and --nul, the last value must be the 0 that is
+not written back. String literals and assembler sources are read only as
+octavel-cli writes them, without --lenient.
 
   -q, --quiet          no progress line (shown on a terminal for long runs)
   -h, --help           show this help and exit
@@ -670,6 +723,8 @@ Examples:
                                        89,50,4E,47,... a plain listing
   octavel-cli --c-array=logo --header logo.h --line-end lf logo.png logo.c
                                        logo.c compiled once, logo.h included
+  octavel-cli --asm=model --header model.h --line-end lf model.onnx model.s
+                                       .byte 0x08,0x01,... for as -o model.o
 
 Ctrl-C (SIGINT), SIGTERM or SIGHUP cancels a run and leaves TARGET as it was;
 the program then ends by that signal (a shell shows 130, 143 or 129).

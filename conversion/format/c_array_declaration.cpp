@@ -1,5 +1,7 @@
 #include "conversion/format/c_array_declaration.h"
 
+#include "conversion/format/assembler_source.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -229,6 +231,9 @@ std::uint64_t cArrayElements(const CArrayDeclaration& declaration, std::uint64_t
 
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd)
 {
+    if (declaration.form == CArrayDeclaration::Form::Assembler) {
+        return assembler_source::opening(declaration, lineEnd);
+    }
     const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
     std::string text;
     appendGuardOpening(text, declaration, Guarded::Definition, lineEnd);
@@ -257,6 +262,9 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
 CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
                                       std::string_view lineEnd)
 {
+    if (declaration.form == CArrayDeclaration::Form::Assembler) {
+        return assembler_source::closingParts(declaration, lineEnd);
+    }
     const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
     CArrayClosingParts parts;
     parts.beforeCount = literals ? ";" : "};";
@@ -271,10 +279,11 @@ CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
     // Checked against a header included before, and past the guard against an earlier text.
     parts.afterCount.append("#ifdef ").append(guardOf(declaration, Guarded::Header));
     parts.afterCount.append(lineEnd).append(sizeCheckOpening(declaration));
-    parts.betweenElements = sizeCheckClosing(lineEnd);
-    parts.betweenElements.append("#endif").append(lineEnd).append("#else").append(lineEnd);
-    parts.betweenElements.append(sizeCheckOpening(declaration));
-    parts.afterElements = sizeCheckClosing(lineEnd).append("#endif").append(lineEnd);
+    std::string betweenElements = sizeCheckClosing(lineEnd);
+    betweenElements.append("#endif").append(lineEnd).append("#else").append(lineEnd);
+    betweenElements.append(sizeCheckOpening(declaration));
+    parts.afterElements = {betweenElements,
+                           sizeCheckClosing(lineEnd).append("#endif").append(lineEnd)};
     return parts;
 }
 
@@ -300,7 +309,7 @@ std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view 
 
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)
 {
-    return declaration.form == CArrayDeclaration::Form::Values &&
+    return declaration.form != CArrayDeclaration::Form::StringLiterals &&
            (declaration.appendNul || byteCount == 0);
 }
 

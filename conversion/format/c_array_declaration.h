@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace octavel {
 
 // A C and C++ declaration around a listing: an array of unsigned char that holds the listed
-// bytes, and NAME_len, their count.
+// bytes, and NAME_len, their count; or a GNU assembler source that defines the same two.
 struct CArrayDeclaration {
     // How the array's bytes are given: a list of values, or string literals, which compilers
-    // read many times as fast; the literal's own terminating 0 follows the bytes, uncounted.
-    enum class Form { Values, StringLiterals };
+    // read many times as fast, the literal's own terminating 0 following the bytes, uncounted;
+    // or the data lines of an assembler source, which an assembler reads faster still.
+    enum class Form { Values, StringLiterals, Assembler };
     // The type of NAME_len.
     enum class LengthType { UnsignedInt, UnsignedLong, UnsignedLongLong, SizeT };
 
@@ -55,24 +57,33 @@ std::uint64_t cArrayElements(const CArrayDeclaration& declaration, std::uint64_t
 // The text in front of the listing, its lines ended with `lineEnd`.
 std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view lineEnd);
 
-// The text after the listing around the numbers in it: the count of the bytes, then twice the
-// array's elements, which a header or another text of the same name is checked against.
+// The text after the listing around the numbers in it: the count of the bytes, then, in the C
+// forms, twice the array's elements, which a header or another text of the same name is checked
+// against.
 struct CArrayClosingParts {
     std::string beforeCount;
     std::string afterCount;
-    std::string betweenElements;
-    std::string afterElements;
+    // The text after each place of the elements' number, in order.
+    std::vector<std::string> afterElements;
 
     // What follows the count of the bytes, for an array of `elements`.
     [[nodiscard]] std::string tail(std::uint64_t elements) const
     {
         const std::string number = std::to_string(elements);
-        return afterCount + number + betweenElements + number + afterElements;
+        std::string text = afterCount;
+        for (const std::string& after : afterElements) {
+            text.append(number).append(after);
+        }
+        return text;
     }
     // The longest tail, for numbers of up to `digits` digits.
     [[nodiscard]] std::size_t maxTailSize(std::size_t digits) const
     {
-        return afterCount.size() + betweenElements.size() + afterElements.size() + 2 * digits;
+        std::size_t size = afterCount.size();
+        for (const std::string& after : afterElements) {
+            size += digits + after.size();
+        }
+        return size;
     }
 };
 CArrayClosingParts cArrayClosingParts(const CArrayDeclaration& declaration,
@@ -88,8 +99,9 @@ std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view 
                          std::uint64_t byteCount);
 
 // Whether a 0 byte must be listed after the bytes: the declaration's own, or one that stands in
-// for an empty source, since C before C23 has no empty initializer. NAME_len stays the byte
-// count. String literals end in a 0 of their own.
+// for an empty source, since C before C23 has no empty initializer, and a header declares no
+// array of 0 elements for the assembler's either. NAME_len stays the byte count. String literals
+// end in a 0 of their own.
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount);
 
 // A C and C++ identifier that a program can give its array: no keyword of either language, no

@@ -21,6 +21,20 @@ CArrayDeclaration named(const CArrayDeclaration& declaration, std::string name)
     return renamed;
 }
 
+// The option that writes the form.
+std::string_view optionOf(CArrayDeclaration::Form form)
+{
+    switch (form) {
+    case CArrayDeclaration::Form::StringLiterals:
+        return "--c-string";
+    case CArrayDeclaration::Form::Assembler:
+        return "--asm";
+    case CArrayDeclaration::Form::Values:
+        break;
+    }
+    return "--c-array";
+}
+
 } // namespace
 
 std::optional<ListingFault>
@@ -49,9 +63,7 @@ otherArrayName(ListingInput& input, const CArrayDeclaration& declaration, std::s
     ListingFault fault = input.faultAt(nameAt, {});
     fault.expected.clear();
     fault.found.clear();
-    const bool literals = declaration.form == CArrayDeclaration::Form::StringLiterals;
-    fault.problem =
-        messages::otherArrayName(found, declaration.name, literals ? "--c-string" : "--c-array");
+    fault.problem = messages::otherArrayName(found, declaration.name, optionOf(declaration.form));
     return fault;
 }
 

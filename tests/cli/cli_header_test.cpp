@@ -50,6 +50,12 @@ TEST_F(CliHeader, WritesTheHeaderBesideTheSameDefinition)
           .appendNul = true}},
         {{"--c-array=asset", "--length-type=size_t", "--align=16"},
          {.name = "asset", .lengthType = CArrayDeclaration::LengthType::SizeT, .alignment = 16}},
+        // The assembler source's header is the C forms', so C and C++ use either alike.
+        {{"--asm=asset", "--nul"}, {.name = "asset", .appendNul = true}},
+        {{"--asm=asset", "--mutable", "--length-type=unsigned long"},
+         {.name = "asset",
+          .isMutable = true,
+          .lengthType = CArrayDeclaration::LengthType::UnsignedLong}},
     };
     for (const auto& example : cases) {
         std::vector<std::string> arguments = example.options;
@@ -76,10 +82,11 @@ TEST_F(CliHeader, RejectsOptionsThatMakeNoSenseAsUsageErrors)
         std::vector<std::string> arguments;
         std::string problem;
     } cases[] = {
-        {{"--header", header, source, target}, "option '--header' needs --c-array or --c-string"},
-        {{"--mutable", source, target}, "option '--mutable' needs --c-array or --c-string"},
+        {{"--header", header, source, target},
+         "option '--header' needs --c-array, --c-string or --asm"},
+        {{"--mutable", source, target}, "option '--mutable' needs --c-array, --c-string or --asm"},
         {{"--length-type=size_t", source, target},
-         "option '--length-type' needs --c-array or --c-string"},
+         "option '--length-type' needs --c-array, --c-string or --asm"},
         {{"--c-array", "--header=", source, target}, "option '--header' needs a file name"},
         {{"--c-array", "--header", header, "--static", source, target},
          "options '--header' and '--static' exclude each other: a static array is seen only by "

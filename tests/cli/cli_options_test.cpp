@@ -325,7 +325,8 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-string=3d", source, target}, "'3d' is not a C identifier a program can use"},
         {{"--c-string", "-", target},
          "'--c-string' needs a name when SOURCE is standard input: --c-string=NAME"},
-        {{"--xxd-name", source, target}, "option '--xxd-name' needs --c-array or --c-string"},
+        {{"--xxd-name", source, target},
+         "option '--xxd-name' needs --c-array, --c-string or --asm"},
         {{"--c-array=logo", "--xxd-name", source, target},
          "options '--c-array=NAME' and '--xxd-name' exclude each other"},
         {{"--xxd-name", "--c-string", "-", target},
@@ -350,6 +351,9 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-array", "--value-prefix", "0", source, target},
          "with --c-array the value prefix must end in 0x, which makes the digits hexadecimal to "
          "a C compiler, not '0'"},
+        {{"--asm", "--value-prefix=$", source, target},
+         "with --asm the value prefix must end in 0x, which makes the digits hexadecimal to an "
+         "assembler, not '$'"},
         // Names that the array would take from the C library for the whole program.
         {{"--c-array=time", source, target},
          "'time' or its count is a name of the C library, which an array that links from other "
@@ -357,9 +361,10 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--c-string=stat", "--header", target + ".h", source, target},
          "'stat' or its count is a name of the C library, which an array that links from other "
          "files would take from it; give another, or --static"},
-        {{"--static", source, target}, "option '--static' needs --c-array or --c-string"},
-        {{"--nul", source, target}, "option '--nul' needs --c-array or --c-string"},
-        {{"--align", "16", source, target}, "option '--align' needs --c-array or --c-string"},
+        {{"--static", source, target}, "option '--static' needs --c-array, --c-string or --asm"},
+        {{"--nul", source, target}, "option '--nul' needs --c-array, --c-string or --asm"},
+        {{"--align", "16", source, target},
+         "option '--align' needs --c-array, --c-string or --asm"},
         {{"--c-array", "--static=yes", source, target}, "option '--static' takes no value"},
         {{"--c-array", "--align", "3", source, target},
          "alignment must be a power of two up to 4096, not '3'"},

@@ -41,6 +41,10 @@ TEST(CliReverse, ReadsBackWhatItWroteWithTheSameOptions)
         {"--c-array=logo_png", "--mutable", "--length-type", "unsigned int"},
         {"--c-string=logo_png", "--mutable", "--length-type=size_t", "--nul"},
         {"--c-array=logo_png", "--static", "--length-type=unsigned long", "--nul"},
+        {"--asm=logo_png", "--align", "64", "--nul"},
+        {"--asm=logo_png", "--static", "--mutable", "--length-type=unsigned int", "--line-end=lf"},
+        {"--asm=logo_png", "--bytes-per-line", "7", "--line-prefix", "\t.byte\t", "--value-prefix",
+         "0X"},
     };
     for (const auto& options : optionSets) {
         std::vector<std::string> forward = options;
@@ -95,6 +99,8 @@ TEST(CliReverse, RefusesOptionsThatMakeNoSense)
         {{"--reverse", "--c-array", "a", "-"}, "needs a name when TARGET is standard output"},
         {{"--reverse", "--lenient", "--c-string", "a", "b"},
          "'--lenient' reads values, not the string literals of --c-string"},
+        {{"--reverse", "--lenient", "--asm", "a", "b"},
+         "'--lenient' reads C, not the assembler source of --asm"},
     };
     for (const auto& usage : cases) {
         const testing::CliResult result = runCli(usage.arguments, directory);
@@ -104,6 +110,39 @@ TEST(CliReverse, RefusesOptionsThatMakeNoSense)
 }
 
 class CliReverseRefusal : public testing::OldTargetTest {};
+
+// An assembler source is read with the settings it was written with, its own defaults unless
+// given: a listing of other settings, or named otherwise, is refused.
+TEST_F(CliReverseRefusal, ReadsAnAssemblerSourceOnlyWithItsOwnSettingsAndName)
+{
+    testing::TemporaryDirectory elsewhere;
+    const std::string bytes = elsewhere.file("logo.png");
+    writeFile(bytes, "MZ");
+    const std::string& listing = source;
+    ASSERT_EQ(runCli({"--asm=logo", bytes, listing}, elsewhere).exitCode, 0);
+    writeFile(target, "old");
+    const struct {
+        std::vector<std::string> options;
+        std::string fault;
+    } cases[] = {
+        {{"--asm=logo", "--line-prefix="}, R"(line 5, column 1: expected "0", found ".")"},
+        {{"--asm=icon"},
+         R"(line 2, column 8: the array is called "logo", NAME "icon" was expected; give --asm=logo)"},
+        {{"--asm=logo", "--line-end=lf"}, "line 1, column 17: expected LF, found CR"},
+        {{"--c-array=logo"}, R"(line 1, column 1: expected "#", found ".")"},
+    };
+    for (const auto& example : cases) {
+        std::vector<std::string> arguments = {"--reverse"};
+        arguments.insert(arguments.end(), example.options.begin(), example.options.end());
+        arguments.insert(arguments.end(), {listing, target});
+        const testing::CliResult result = runCli(arguments, directory);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(example.fault), std::string::npos) << result.err;
+        expectTheOldTargetAlone();
+    }
+    EXPECT_EQ(runCli({"--reverse", "--asm=logo", listing, target}, directory).exitCode, 0);
+    EXPECT_EQ(readFile(target), "MZ");
+}
 
 TEST_F(CliReverseRefusal, SaysWhereTheListingGoesWrongAndKeepsTheOldTarget)
 {

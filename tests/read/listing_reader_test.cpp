@@ -1,4 +1,5 @@
 #include "conversion/base/messages.h"
+#include "conversion/format/assembler_source.h"
 #include "conversion/format/c_array_declaration.h"
 #include "conversion/read/read_listing.h"
 #include "conversion/run/conversion_run.h"
@@ -51,10 +52,12 @@ ListingFormat randomFormat(std::mt19937& generator)
     format.settings.lineSuffix = randomText(generator);
     format.lineEnd = generator() % 2 == 0 ? LineEnd::CrLf : LineEnd::Lf;
     if (generator() % 2 == 0) {
+        constexpr CArrayDeclaration::Form kForms[] = {
+            CArrayDeclaration::Form::StringLiterals, CArrayDeclaration::Form::Values,
+            CArrayDeclaration::Form::Values, CArrayDeclaration::Form::Assembler};
         format.declaration =
             CArrayDeclaration{.name = "data",
-                              .form = generator() % 3 == 0 ? CArrayDeclaration::Form::StringLiterals
-                                                           : CArrayDeclaration::Form::Values,
+                              .form = kForms[generator() % std::size(kForms)],
                               .isStatic = generator() % 2 == 0,
                               .isMutable = generator() % 2 == 0,
                               .lengthType = kLengthTypeNames[generator() % 4].type,
@@ -354,6 +357,50 @@ TEST(ListingReader, NamesTheLineAndColumnOfWhatStringLiteralsGetWrong)
         SCOPED_TRACE(damaged.listing);
         expectFault(readBack(damaged.listing, format), damaged);
     }
+}
+
+// An assembler source is read as octavel-cli writes it, with the settings it was written with.
+TEST(ListingReader, NamesTheLineAndColumnOfWhatAnAssemblerSourceGetsWrong)
+{
+    const auto assembler = [](bool appendNul) {
+        ListingFormat format(assembler_source::defaultSettings());
+        format.lineEnd = LineEnd::Lf;
+        format.declaration = CArrayDeclaration{
+            .name = "data", .form = CArrayDeclaration::Form::Assembler, .appendNul = appendNul};
+        return format;
+    };
+    const std::string opening = ".section .rodata\n.globl data\n.type data, %object\ndata:\n";
+    const auto closing = [](const std::string& count) {
+        return ".size data, . - data\n.globl data_len\n.type data_len, %object\n.balign 8\n"
+               "data_len:\n.8byte " +
+               count + "\n.size data_len, . - data_len\n.section .note.GNU-stack,\"\",%progbits\n";
+    };
+    const struct {
+        std::string listing;
+        bool appendNul;
+        std::uint64_t line;
+        std::uint64_t column;
+        std::string expected;
+        std::string found;
+    } cases[] = {
+        {opening + ".byte 0x01,0x02\n" + closing("3"), false, 11, 8, "the number of bytes, 2",
+         "\"3\""},
+        {opening + ".byte 0x01,0x02,\n" + closing("2"), false, 5, 17, "\"0\"", "LF"},
+        {opening + "0x01\n" + closing("1"), false, 5, 1, "\".\"", "\"0\""},
+        {opening + ".byte 0x01\n" + closing("1").substr(0, closing("1").rfind(".section")), false,
+         13, 1, "\".\"", "the end of the listing"},
+        {opening + ".byte 0x01\n" + closing("1") + "\n", false, 14, 1, "the end of the listing",
+         "LF"},
+        {cArrayOpening(CArrayDeclaration{.name = "data"}, "\n"), false, 1, 1, "\".\"", "\"#\""},
+        {opening + ".byte 0x01\n" + closing("0"), true, 5, 10, "the value 00 that --nul appends",
+         "\"1\""},
+    };
+    for (const auto& damaged : cases) {
+        SCOPED_TRACE(damaged.listing);
+        expectFault(readBack(damaged.listing, assembler(damaged.appendNul)), damaged);
+    }
+    // And the text without damage is the writer's own.
+    EXPECT_EQ(listingOf({1, 2}, assembler(false)), opening + ".byte 0x01,0x02\n" + closing("2"));
 }
 
 TEST(ListingReader, StopsWhereReadingOrWritingFails)
