@@ -1,10 +1,15 @@
 # octavel_add_listing(<target> SOURCE <file> NAME <identifier> [HEADER_ONLY] [HEADER_DIR dir]
-#                     [FORM array|string] [STATIC] [MUTABLE] [NUL] [ALIGN n] [LENGTH_TYPE type]
+#                     [FORM array|string|asm|incbin] [STATIC] [MUTABLE] [NUL] [ALIGN n]
+#                     [LENGTH_TYPE type]
 #                     [BYTES_PER_LINE n] [LINE_PREFIX text] [VALUE_PREFIX text]
 #                     [LINE_SUFFIX text] [LINE_END lf|crlf] [OFFSET n] [LENGTH n])
 #
 # Lists SOURCE at build time with `octavel-cli --c-array`, or with FORM string (in any case)
 # `--c-string`, whose literals compile many times as fast and take no BYTES_PER_LINE or texts.
+# FORM asm assembles the listing of `--asm`, faster still; FORM incbin assembles a small source
+# that includes SOURCE's bytes as they are (.incbin), at the speed of a copy, and takes no
+# BYTES_PER_LINE or texts either. Both need GCC or Clang and an ELF system, and neither ASM: the
+# folder's C or C++ compiler assembles where ASM is not enabled.
 # The bytes are a source of <target> of their own, compiled once, as C where the calling folder
 # has C enabled and the target has C sources or none of C++, and as C++ otherwise; the sources include "<NAME>.h", or "<dir>/<NAME>.h" with
 # HEADER_DIR, for its declarations. With HEADER_ONLY the header itself holds the bytes, and
@@ -14,6 +19,7 @@
 # only when the size of the bytes does.
 
 include_guard(GLOBAL)
+include("${CMAKE_CURRENT_LIST_DIR}/OctavelAssembly.cmake")
 
 # Policies as this file expects them, whatever the calling project asks for: a function keeps the
 # policies of the place where it is defined.
@@ -153,19 +159,30 @@ function(octavel_add_listing target)
     if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
         message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
     endif()
-    set(declaring_option "--c-array")
+    set(form array)
     if(DEFINED arg_FORM)
         string(TOLOWER "${arg_FORM}" form)
-        if(NOT form MATCHES "^(array|string)$")
-            message(FATAL_ERROR "${problem}: FORM is \"${arg_FORM}\", not array or string.")
+        if(NOT form MATCHES "^(array|string|asm|incbin)$")
+            message(FATAL_ERROR "${problem}: FORM is \"${arg_FORM}\", not array, string, asm or "
+                                "incbin.")
         endif()
-        if(form STREQUAL "string")
-            set(declaring_option "--c-string")
+        if(form MATCHES "^(string|incbin)$")
             foreach(keyword IN ITEMS BYTES_PER_LINE ${texts})
                 if(DEFINED arg_${keyword})
-                    message(FATAL_ERROR "${problem}: ${keyword} does not apply to FORM string.")
+                    message(FATAL_ERROR "${problem}: ${keyword} does not apply to FORM ${form}.")
                 endif()
             endforeach()
+        endif()
+    endif()
+    set(declaring_option "--c-array")
+    if(form STREQUAL "string")
+        set(declaring_option "--c-string")
+    elseif(form MATCHES "^(asm|incbin)$")
+        # The header of FORM incbin is the one of the same bytes' listing.
+        set(declaring_option "--asm")
+        if(arg_HEADER_ONLY)
+            message(FATAL_ERROR "${problem}: HEADER_ONLY does not apply to FORM ${form}, whose "
+                                "bytes are assembled into an object of their own.")
         endif()
     endif()
     # A static definition compiled on its own would be seen by no other file.
@@ -209,7 +226,10 @@ function(octavel_add_listing target)
         message(FATAL_ERROR "${problem}: SOURCE \"${arg_SOURCE}\" holds a \";\", a backslash or "
                             "\"$<\"; give the file a name without them.")
     endif()
-    if(NOT arg_HEADER_ONLY)
+    if(form MATCHES "^(asm|incbin)$")
+        _octavel_assembler_language(assembler_language "${problem}: FORM ${form}")
+        set(definition_extension s)
+    elseif(NOT arg_HEADER_ONLY)
         _octavel_definition_extension(definition_extension "${target}" "${problem}"
                                       "; enable one, or give HEADER_ONLY")
     endif()
@@ -256,15 +276,37 @@ function(octavel_add_listing target)
         set(generated "${header}")
     else()
         set(definition "${folder}/${arg_NAME}.${definition_extension}")
+        set(listing "${definition}")
+        if(form STREQUAL "incbin")
+            set(incbin_options "")
+            foreach(keyword IN ITEMS NUL MUTABLE)
+                if(arg_${keyword})
+                    list(APPEND incbin_options ${keyword})
+                endif()
+            endforeach()
+            foreach(keyword IN ITEMS ALIGN OFFSET LENGTH LENGTH_TYPE)
+                if(DEFINED arg_${keyword})
+                    list(APPEND incbin_options ${keyword} "${arg_${keyword}}")
+                endif()
+            endforeach()
+            file(MAKE_DIRECTORY "${folder}")
+            _octavel_write_incbin_source("${definition}" NAME "${arg_NAME}" FILE "${source}"
+                                         ${incbin_options})
+            # Only the header is made at build time, of the count that the listing would have.
+            set(listing /dev/null)
+        endif()
         # octavel-cli replaces what it writes, so the header reaches include/ only when it
         # differs, and keeps its time otherwise: Ninja, told by BYPRODUCTS, looks at it again
         # after the command, and the Makefiles compile in a make run after the one of the command.
         set(first_header "${folder}/${arg_NAME}.h")
-        _octavel_quote_argument(quoted_definition "${definition}")
+        _octavel_quote_argument(quoted_definition "${listing}")
         _octavel_quote_argument(quoted_first_header "${first_header}")
         _octavel_quote_argument(header_option "--header=${first_header}")
         string(APPEND command " ${header_option} ${quoted_source} ${quoted_definition}")
         set(outputs "OUTPUT ${quoted_definition} BYPRODUCTS ${quoted_header}")
+        if(form STREQUAL "incbin")
+            set(outputs "OUTPUT ${quoted_first_header} BYPRODUCTS ${quoted_header}")
+        endif()
         set(copy "COMMAND \"${CMAKE_COMMAND}\" -E copy_if_different")
         string(APPEND copy " ${quoted_first_header} ${quoted_header}")
         set(generated "${definition}")
@@ -282,7 +324,16 @@ function(octavel_add_listing target)
             DEPENDS ${quoted_source} \"$<TARGET_FILE:Octavel::octavel-cli>\"
             COMMENT ${comment}
             VERBATIM)")
-    target_sources("${target}" PRIVATE "${generated}")
+    if(form STREQUAL "asm")
+        _octavel_assemble("${target}" "${definition}")
+    elseif(form STREQUAL "incbin")
+        _octavel_assemble("${target}" "${definition}" DEPENDS "${source}")
+        # The header's command runs before the target's files compile.
+        set(generated "${first_header}")
+        target_sources("${target}" PRIVATE "${generated}")
+    else()
+        target_sources("${target}" PRIVATE "${generated}")
+    endif()
     # Large and needing nothing of the target: no moc scan, no precompiled header, and no unity
     # source, which would compile the other files again whenever the bytes change.
     set_source_files_properties("${generated}" PROPERTIES

@@ -44,6 +44,7 @@ install(FILES
         cmake/OctavelConfig.cmake
         cmake/OctavelAddListing.cmake
         cmake/OctavelAddResources.cmake
+        cmake/OctavelAssembly.cmake
         ${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmake
     DESTINATION ${octavel_package_dir} COMPONENT cli)
 

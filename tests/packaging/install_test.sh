@@ -18,6 +18,7 @@ command_line=(
     lib/cmake/Octavel/OctavelConfigVersion.cmake
     lib/cmake/Octavel/OctavelTargets.cmake
     lib/cmake/Octavel/OctavelAddListing.cmake
+    lib/cmake/Octavel/OctavelAssembly.cmake
     share/locale/de/LC_MESSAGES/octavel.mo
 )
 window=(
