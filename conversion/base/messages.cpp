@@ -159,8 +159,7 @@ std::string expectedByteCount(std::uint64_t count)
 
 std::string elementCount(std::uint64_t count)
 {
-    return translated("the number of values, %s, which a compiler would otherwise fill with zeros",
-                      {std::to_string(count)});
+    return translated("the number of its values, %s", {std::to_string(count)});
 }
 
 std::string expectedByte(std::string_view valuePrefix, bool oneDigitToo)

@@ -463,18 +463,28 @@ private:
     // stray brace or an operator that adds an array, would leave bytes unread.
     Failure checkAfterClosing()
     {
+        bool punctuated = false; // a "," ")" or "]" passed: no value may follow it
         for (;;) {
-            input_.ensure(1);
+            input_.ensure(2);
             const std::string_view text = input_.view();
             if (text.empty()) {
                 return Failure::None;
             }
             const char c = text[0];
-            if (c == ' ' || c == '\t' || c == '\r') {
+            if (c == ' ' || c == '\t' || c == '\r' || (punctuated && c == '\n')) {
                 input_.advance(1);
                 continue;
             }
-            if (std::string_view(";,)]/\n").find(c) != std::string_view::npos) {
+            if (punctuated && isDecimalDigit(c)) {
+                return fail(0, messages::listingEnd());
+            }
+            if (c == ',' || c == ')' || c == ']') {
+                // Passed here, the rest of the text begins after it, as a next declarator.
+                input_.advance(1);
+                punctuated = true;
+                continue;
+            }
+            if (punctuated || c == ';' || c == '\n' || commentOpening(text) > 0) {
                 return Failure::None;
             }
             return fail(0, messages::expectedSeparator(';', ""));

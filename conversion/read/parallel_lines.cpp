@@ -83,13 +83,14 @@ ParallelLines::Outcome ParallelLines::spread(ListingInput& input, ByteOutput& ou
                 threads.emplace_back([this, &input, text = texts[i].get()] { work(input, text); });
                 ++working_;
             } catch (const std::system_error&) {
-                // No thread to be had: the ones there are take the blocks, or this one does.
+                // No thread to be had: the ones there are take the blocks.
                 break;
             }
         }
+        // Without a thread, nothing is taken yet: the reader goes on as on one thread, which
+        // passes on progress and the cancel as it reads.
         if (threads.empty()) {
-            working_ = 1;
-            work(input, texts[0].get());
+            return {};
         }
         // Progress and the cancel are this thread's to pass on, while the workers work.
         std::unique_lock lock(doneMutex_);
