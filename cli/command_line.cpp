@@ -5,6 +5,7 @@
 #include "conversion/format/array_names.h"
 #include "conversion/format/assembler_source.h"
 #include "conversion/format/c_library_names.h"
+#include "conversion/format/line_layout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -310,6 +311,23 @@ Problem makesHexLiterals(const Reading& reading)
                       {quoted(prefix)});
 }
 
+// A .byte line that ends in a separator makes the assembler add a 0 byte for the value missing,
+// with no more than a warning.
+Problem leavesNoValueMissing(const Reading& reading)
+{
+    if (reading.declaration.form != CArrayDeclaration::Form::Assembler) {
+        return std::nullopt;
+    }
+    const std::string& suffix = reading.convert.request.format.settings.lineSuffix;
+    const std::size_t last = suffix.find_last_not_of(" \t");
+    if (last == std::string::npos || suffix[last] != kSeparator) {
+        return std::nullopt;
+    }
+    return translated("with --asm the line suffix must not end in \",\", after which an "
+                      "assembler adds a 0 byte, not %s",
+                      {quoted(suffix)});
+}
+
 // The array's name: the one given, or one made of the name of the file that holds the bytes:
 // SOURCE, or TARGET when a listing is read back. Lenient reading needs none, since it skips the
 // declaration whatever it says.
@@ -545,6 +563,9 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
             translated("option '--lenient' reads C, not the assembler source of --asm")};
     }
     if (Problem problem = makesHexLiterals(reading)) {
+        return UsageError{std::move(*problem)};
+    }
+    if (Problem problem = leavesNoValueMissing(reading)) {
         return UsageError{std::move(*problem)};
     }
     if (Problem problem = nameDeclaration(reading)) {

@@ -141,6 +141,11 @@ function(_octavel_assemble target source)
     if(CMAKE_SYSROOT AND CMAKE_${language}_COMPILE_OPTIONS_SYSROOT)
         list(APPEND flags "${CMAKE_${language}_COMPILE_OPTIONS_SYSROOT}${CMAKE_SYSROOT}")
     endif()
+    # Clang warns of the compiler's own options (-D, -std) that an assembly leaves unused, and
+    # a -Werror among the flags would fail the build for it.
+    if(CMAKE_${language}_COMPILER_ID MATCHES "Clang")
+        list(APPEND flags -Wno-unused-command-line-argument)
+    endif()
     set(object "${source}${CMAKE_${language}_OUTPUT_EXTENSION}")
     get_filename_component(shown "${source}" NAME)
     add_custom_command(

@@ -354,6 +354,9 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
         {{"--asm", "--value-prefix=$", source, target},
          "with --asm the value prefix must end in 0x, which makes the digits hexadecimal to an "
          "assembler, not '$'"},
+        {{"--asm", "--line-suffix=, ", source, target},
+         "with --asm the line suffix must not end in \",\", after which an assembler adds a 0 "
+         "byte, not ', '"},
         // Names that the array would take from the C library for the whole program.
         {{"--c-array=time", source, target},
          "'time' or its count is a name of the C library, which an array that links from other "
