@@ -297,35 +297,63 @@ Problem makesHexLiterals(const Reading& reading)
 {
     const std::string& prefix = reading.convert.request.format.settings.valuePrefix;
     const CArrayDeclaration::Form form = reading.declaration.form;
-    if (form == CArrayDeclaration::Form::StringLiterals || prefix.ends_with("0x") ||
-        prefix.ends_with("0X")) {
+    if (form == CArrayDeclaration::Form::StringLiterals) {
         return std::nullopt;
     }
+    // Before the 0x only blanks, or in C a cast: anything else, a sign or an operator, would
+    // change the value that the digits give.
+    const bool hexMark = prefix.ends_with("0x") || prefix.ends_with("0X");
+    const std::string_view before =
+        std::string_view(prefix).substr(0, hexMark ? prefix.size() - 2 : 0);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto castCharacter = [&blank](char c) {
+        return blank(c) || c == '_' || c == '*' || (c >= 'a' && c <= 'z') ||
+               (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    const bool onlyBlanks = std::all_of(before.begin(), before.end(), blank);
+    const bool cast = before.size() > 2 && before.front() == '(' && before.back() == ')' &&
+                      std::all_of(before.begin() + 1, before.end() - 1, castCharacter);
     if (form == CArrayDeclaration::Form::Assembler) {
-        return translated("with --asm the value prefix must end in 0x, which makes the digits "
+        if (hexMark && onlyBlanks) {
+            return std::nullopt;
+        }
+        return translated("with --asm the value prefix must be 0x, which makes the digits "
                           "hexadecimal to an assembler, not %s",
                           {quoted(prefix)});
     }
-    return translated("with --c-array the value prefix must end in 0x, which makes the digits "
-                      "hexadecimal to a C compiler, not %s",
+    if (hexMark && (onlyBlanks || cast)) {
+        return std::nullopt;
+    }
+    return translated("with --c-array the value prefix must be 0x, or a cast and 0x, which makes "
+                      "the digits hexadecimal to a C compiler, not %s",
                       {quoted(prefix)});
 }
 
-// A .byte line that ends in a separator makes the assembler add a 0 byte for the value missing,
-// with no more than a warning.
-Problem leavesNoValueMissing(const Reading& reading)
+// Around the values of an assembler's lines only the directive and blanks may stand: any other
+// text could widen the values (.4byte), add some (1,), or make a comment or an expression of
+// them, and the assembler would take other bytes than the listing holds.
+Problem keepsTheDataLines(const Reading& reading)
 {
     if (reading.declaration.form != CArrayDeclaration::Form::Assembler) {
         return std::nullopt;
     }
-    const std::string& suffix = reading.convert.request.format.settings.lineSuffix;
-    const std::size_t last = suffix.find_last_not_of(" \t");
-    if (last == std::string::npos || suffix[last] != kSeparator) {
-        return std::nullopt;
+    const ListingSettings& settings = reading.convert.request.format.settings;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::string_view prefix = settings.linePrefix;
+    while (!prefix.empty() && blank(prefix.front())) {
+        prefix.remove_prefix(1);
     }
-    return translated("with --asm the line suffix must not end in \",\", after which an "
-                      "assembler adds a 0 byte, not %s",
-                      {quoted(suffix)});
+    constexpr std::string_view kDirective = ".byte";
+    if (!prefix.starts_with(kDirective) || prefix.size() == kDirective.size() ||
+        !std::all_of(prefix.begin() + kDirective.size(), prefix.end(), blank)) {
+        return translated("with --asm the line prefix must be .byte and blanks, not %s",
+                          {quoted(settings.linePrefix)});
+    }
+    if (!std::all_of(settings.lineSuffix.begin(), settings.lineSuffix.end(), blank)) {
+        return translated("with --asm the line suffix may hold blanks alone, not %s",
+                          {quoted(settings.lineSuffix)});
+    }
+    return std::nullopt;
 }
 
 // The array's name: the one given, or one made of the name of the file that holds the bytes:
@@ -565,7 +593,7 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
     if (Problem problem = makesHexLiterals(reading)) {
         return UsageError{std::move(*problem)};
     }
-    if (Problem problem = leavesNoValueMissing(reading)) {
+    if (Problem problem = keepsTheDataLines(reading)) {
         return UsageError{std::move(*problem)};
     }
     if (Problem problem = nameDeclaration(reading)) {

@@ -67,6 +67,7 @@ exported() { # -> the symbols that libc and libm define, without their versions
 {
     sort -u "$work/failing" "$work/macros" | comm -23 - "$work/own" | comm -23 - "$work/predefined"
     exported
-    # NDEBUG, which builds define to silence assert.
-    printf '%s\n' std end etext edata NDEBUG
+    # NDEBUG, which builds define to silence assert, and what the linker and the start-up code
+    # define, which a given NAME could otherwise take.
+    printf '%s\n' std end etext edata NDEBUG _end _edata _etext _start _init _fini _exit _environ
 } | sort -u | fmt -w 100

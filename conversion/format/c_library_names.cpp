@@ -129,15 +129,15 @@ UINTPTR_MAX UINTPTR_WIDTH UINT_FAST16_MAX UINT_FAST16_WIDTH UINT_FAST32_MAX UINT
 UINT_FAST64_MAX UINT_FAST64_WIDTH UINT_FAST8_MAX UINT_FAST8_WIDTH UINT_LEAST16_MAX
 UINT_LEAST16_WIDTH UINT_LEAST32_MAX UINT_LEAST32_WIDTH UINT_LEAST64_MAX UINT_LEAST64_WIDTH
 UINT_LEAST8_MAX UINT_LEAST8_WIDTH UINT_MAX UINT_WIDTH ULLONG_MAX ULLONG_WIDTH ULONG_LONG_MAX
-ULONG_MAX ULONG_WIDTH USHRT_MAX USHRT_WIDTH WCHAR_MAX WCHAR_MIN WCHAR_WIDTH WCONTINUED
-WEOF WEXITED WEXITSTATUS WIFCONTINUED WIFEXITED WIFSIGNALED WIFSTOPPED WINT_MAX WINT_MIN
-WINT_WIDTH WNOHANG WNOWAIT WORD_BIT WSTOPPED WSTOPSIG WTERMSIG WUNTRACED W_OK XATTR_LIST_MAX
-XATTR_NAME_MAX XATTR_SIZE_MAX X_OK a64l abort abs accept accept4 access acct acos acosf acosf128
-acosf32 acosf32x acosf64 acosf64x acosh acoshf acoshf128 acoshf32 acoshf32x acoshf64 acoshf64x
-acoshl acosl addmntent addseverity adjtime adjtimex advance aio_cancel aio_cancel64 aio_error
-aio_error64 aio_fsync aio_fsync64 aio_init aio_read aio_read64 aio_return aio_return64
-aio_suspend aio_suspend64 aio_write aio_write64 alarm aligned_alloc alloca alphasort
-alphasort64 arc4random arc4random_buf arc4random_uniform arch_prctl argp_err_exit_status
+ULONG_MAX ULONG_WIDTH USHRT_MAX USHRT_WIDTH WCHAR_MAX WCHAR_MIN WCHAR_WIDTH WCONTINUED WEOF
+WEXITED WEXITSTATUS WIFCONTINUED WIFEXITED WIFSIGNALED WIFSTOPPED WINT_MAX WINT_MIN WINT_WIDTH
+WNOHANG WNOWAIT WORD_BIT WSTOPPED WSTOPSIG WTERMSIG WUNTRACED W_OK XATTR_LIST_MAX XATTR_NAME_MAX
+XATTR_SIZE_MAX X_OK _edata _end _environ _etext _exit _fini _init _start a64l abort abs accept
+accept4 access acct acos acosf acosf128 acosf32 acosf32x acosf64 acosf64x acosh acoshf acoshf128
+acoshf32 acoshf32x acoshf64 acoshf64x acoshl acosl addmntent addseverity adjtime adjtimex advance
+aio_cancel aio_cancel64 aio_error aio_error64 aio_fsync aio_fsync64 aio_init aio_read aio_read64
+aio_return aio_return64 aio_suspend aio_suspend64 aio_write aio_write64 alarm aligned_alloc alloca
+alphasort alphasort64 arc4random arc4random_buf arc4random_uniform arch_prctl argp_err_exit_status
 argp_error argp_failure argp_help argp_parse argp_program_bug_address argp_program_version
 argp_program_version_hook argp_state_help argp_usage argz_add argz_add_sep argz_append argz_count
 argz_create argz_create_sep argz_delete argz_extract argz_insert argz_next argz_replace
@@ -245,77 +245,78 @@ fminimum_magf128 fminimum_magf32 fminimum_magf32x fminimum_magf64 fminimum_magf6
 fminimum_num fminimum_numf fminimum_numf128 fminimum_numf32 fminimum_numf32x fminimum_numf64
 fminimum_numf64x fminimum_numl fminimumf fminimumf128 fminimumf32 fminimumf32x fminimumf64
 fminimumf64x fminimuml fminl fminmag fminmagf fminmagf128 fminmagf32 fminmagf32x fminmagf64
-fminmagf64x fminmagl fmod fmodf fmodf128 fmodf32 fmodf32x fmodf64 fmodf64x fmodl fmtmsg fmul fmull
-fnmatch fopen fopen64 fopencookie fork forkpty fpathconf fpclassify fpos64_t fpos_t fpregset_t
-fprintf fputc fputc_unlocked fputs fputs_unlocked fputwc fputwc_unlocked fputws fputws_unlocked
-fread fread_unlocked free freeaddrinfo freeifaddrs freelocale fremovexattr freopen freopen64
-frexp frexpf frexpf128 frexpf32 frexpf32x frexpf64 frexpf64x frexpl fromfp fromfpf fromfpf128
-fromfpf32 fromfpf32x fromfpf64 fromfpf64x fromfpl fromfpx fromfpxf fromfpxf128 fromfpxf32
-fromfpxf32x fromfpxf64 fromfpxf64x fromfpxl fsblkcnt64_t fsblkcnt_t fscanf fsconfig fseek fseeko
-fseeko64 fsetpos fsetpos64 fsetxattr fsfilcnt64_t fsfilcnt_t fsid_t fsmount fsopen fspick fsqrt
-fsqrtl fstat fstat64 fstatat fstatat64 fstatfs fstatfs64 fstatvfs fstatvfs64 fsub fsubl fsync
-ftell ftello ftello64 ftime ftok ftruncate ftruncate64 ftrylockfile fts64_children fts64_close
-fts64_open fts64_read fts64_set fts_children fts_close fts_open fts_read fts_set ftw ftw64
-funlockfile futimens futimes futimesat fwide fwprintf fwrite fwrite_unlocked fwscanf gai_cancel
-gai_error gai_strerror gai_suspend gamma gammaf gammal gcvt get_avphys_pages get_current_dir_name
-get_kernel_syms get_myaddress get_nprocs get_nprocs_conf get_phys_pages getaddrinfo getaddrinfo_a
-getaliasbyname getaliasbyname_r getaliasent getaliasent_r getauxval getc getc_unlocked getchar
-getchar_unlocked getcontext getcpu getcwd getdate getdate_err getdate_r getdelim getdents64
-getdirentries getdirentries64 getdomainname getdtablesize getegid getentropy getenv geteuid
-getfsent getfsfile getfsspec getgid getgrent getgrent_r getgrgid getgrgid_r getgrnam getgrnam_r
-getgrouplist getgroups gethostbyaddr gethostbyaddr_r gethostbyname gethostbyname2 gethostbyname2_r
-gethostbyname_r gethostent gethostent_r gethostid gethostname getifaddrs getipv4sourcefilter
-getitimer getline getloadavg getlogin getlogin_r getmntent getmntent_r getmsg getnameinfo
-getnetbyaddr getnetbyaddr_r getnetbyname getnetbyname_r getnetent getnetent_r getnetgrent
-getnetgrent_r getnetname getopt getopt_long getopt_long_only getpagesize getpass getpayload
-getpayloadf getpayloadf128 getpayloadf32 getpayloadf32x getpayloadf64 getpayloadf64x getpayloadl
-getpeername getpgid getpgrp getpid getpmsg getppid getpriority getprotobyname getprotobyname_r
-getprotobynumber getprotobynumber_r getprotoent getprotoent_r getpt getpublickey getpw getpwent
-getpwent_r getpwnam getpwnam_r getpwuid getpwuid_r getrandom getresgid getresuid getrlimit
-getrlimit64 getrpcbyname getrpcbyname_r getrpcbynumber getrpcbynumber_r getrpcent getrpcent_r
-getrpcport getrusage gets getsecretkey getservbyname getservbyname_r getservbyport getservbyport_r
-getservent getservent_r getsgent getsgent_r getsgnam getsgnam_r getsid getsockname getsockopt
-getsourcefilter getspent getspent_r getspnam getspnam_r getsubopt gettext gettid gettimeofday
-getttyent getttynam getuid getusershell getutent getutent_r getutid getutid_r getutline getutline_r
-getutmp getutmpx getutxent getutxid getutxline getw getwc getwc_unlocked getwchar getwchar_unlocked
-getwd getxattr gid_t glob glob64 glob_pattern_p globfree globfree64 gmtime gmtime_r gnu_dev_major
-gnu_dev_makedev gnu_dev_minor gnu_get_libc_release gnu_get_libc_version grantpt greg_t gregset_t
-group_member gsignal gtty h_errlist h_nerr hasmntopt hcreate hcreate_r hdestroy hdestroy_r herror
-host2netname hsearch hsearch_r hstrerror htobe16 htobe32 htobe64 htole16 htole32 htole64 htonl
-htons hypot hypotf hypotf128 hypotf32 hypotf32x hypotf64 hypotf64x hypotl iconv iconv_close
-iconv_open id_t if_freenameindex if_indextoname if_nameindex if_nametoindex ilogb ilogbf
-ilogbf128 ilogbf32 ilogbf32x ilogbf64 ilogbf64x ilogbl imaxabs imaxdiv imaxdiv_t in6addr_any
-in6addr_loopback index inet6_opt_append inet6_opt_find inet6_opt_finish inet6_opt_get_val
-inet6_opt_init inet6_opt_next inet6_opt_set_val inet6_option_alloc inet6_option_append
-inet6_option_find inet6_option_init inet6_option_next inet6_option_space inet6_rth_add
-inet6_rth_getaddr inet6_rth_init inet6_rth_reverse inet6_rth_segments inet6_rth_space inet_addr
-inet_aton inet_lnaof inet_makeaddr inet_netof inet_network inet_nsap_addr inet_nsap_ntoa
-inet_ntoa inet_ntop inet_pton init_module initgroups initstate initstate_r innetgr ino64_t
-ino_t inotify_add_watch inotify_init inotify_init1 inotify_rm_watch insque int16_t int32_t
-int64_t int8_t int_fast16_t int_fast32_t int_fast64_t int_fast8_t int_least16_t int_least32_t
-int_least64_t int_least8_t intmax_t intptr_t ioctl ioperm iopl iruserok iruserok_af isalnum
-isalnum_l isalpha isalpha_l isascii isascii_l isastream isatty isblank isblank_l iscanonical
-iscntrl iscntrl_l isctype isdigit isdigit_l iseqsig isfdtype isfinite isgraph isgraph_l isgreater
-isgreaterequal isinf isinff isinfl isless islessequal islessgreater islower islower_l isnan
-isnanf isnanl isnormal isprint isprint_l ispunct ispunct_l issignaling isspace isspace_l
-issubnormal isunordered isupper isupper_l iswalnum iswalnum_l iswalpha iswalpha_l iswblank
-iswblank_l iswcntrl iswcntrl_l iswctype iswctype_l iswdigit iswdigit_l iswgraph iswgraph_l
-iswlower iswlower_l iswprint iswprint_l iswpunct iswpunct_l iswspace iswspace_l iswupper
-iswupper_l iswxdigit iswxdigit_l isxdigit isxdigit_l iszero j0 j0f j0f128 j0f32 j0f32x j0f64
-j0f64x j0l j1 j1f j1f128 j1f32 j1f32x j1f64 j1f64x j1l jmp_buf jn jnf jnf128 jnf32 jnf32x
-jnf64 jnf64x jnl jrand48 jrand48_r key_decryptsession key_decryptsession_pk key_encryptsession
-key_encryptsession_pk key_gendes key_get_conv key_secretkey_is_set key_setnet key_setsecret key_t
-kill kill_dependency killpg klogctl l64a labs lchmod lchown lckpwdf lcong48 lcong48_r ldexp ldexpf
-ldexpf128 ldexpf32 ldexpf32x ldexpf64 ldexpf64x ldexpl ldiv ldiv_t le16toh le32toh le64toh lerp
-lfind lgamma lgamma_r lgammaf lgammaf128 lgammaf128_r lgammaf32 lgammaf32_r lgammaf32x lgammaf32x_r
-lgammaf64 lgammaf64_r lgammaf64x lgammaf64x_r lgammaf_r lgammal lgammal_r lgetxattr link linkat
-lio_listio lio_listio64 listen listxattr llabs lldiv lldiv_t llistxattr llogb llogbf llogbf128
-llogbf32 llogbf32x llogbf64 llogbf64x llogbl llrint llrintf llrintf128 llrintf32 llrintf32x
-llrintf64 llrintf64x llrintl llround llroundf llroundf128 llroundf32 llroundf32x llroundf64
-llroundf64x llroundl llseek loc1 loc2 locale_t localeconv localtime localtime_r lockf lockf64
-locs loff_t log log10 log10f log10f128 log10f32 log10f32x log10f64 log10f64x log10l log1p log1pf
-log1pf128 log1pf32 log1pf32x log1pf64 log1pf64x log1pl log2 log2f log2f128 log2f32 log2f32x
-log2f64 log2f64x log2l logb logbf logbf128 logbf32 logbf32x logbf64 logbf64x logbl logf logf128
+fminmagf64x fminmagl fmod fmodf fmodf128 fmodf32 fmodf32x fmodf64 fmodf64x fmodl fmtmsg fmul
+fmull fnmatch fopen fopen64 fopencookie fork forkpty fpathconf fpclassify fpos64_t fpos_t
+fpregset_t fprintf fputc fputc_unlocked fputs fputs_unlocked fputwc fputwc_unlocked fputws
+fputws_unlocked fread fread_unlocked free freeaddrinfo freeifaddrs freelocale fremovexattr
+freopen freopen64 frexp frexpf frexpf128 frexpf32 frexpf32x frexpf64 frexpf64x frexpl fromfp
+fromfpf fromfpf128 fromfpf32 fromfpf32x fromfpf64 fromfpf64x fromfpl fromfpx fromfpxf fromfpxf128
+fromfpxf32 fromfpxf32x fromfpxf64 fromfpxf64x fromfpxl fsblkcnt64_t fsblkcnt_t fscanf fsconfig
+fseek fseeko fseeko64 fsetpos fsetpos64 fsetxattr fsfilcnt64_t fsfilcnt_t fsid_t fsmount fsopen
+fspick fsqrt fsqrtl fstat fstat64 fstatat fstatat64 fstatfs fstatfs64 fstatvfs fstatvfs64 fsub
+fsubl fsync ftell ftello ftello64 ftime ftok ftruncate ftruncate64 ftrylockfile fts64_children
+fts64_close fts64_open fts64_read fts64_set fts_children fts_close fts_open fts_read fts_set
+ftw ftw64 funlockfile futimens futimes futimesat fwide fwprintf fwrite fwrite_unlocked fwscanf
+gai_cancel gai_error gai_strerror gai_suspend gamma gammaf gammal gcvt get_avphys_pages
+get_current_dir_name get_kernel_syms get_myaddress get_nprocs get_nprocs_conf get_phys_pages
+getaddrinfo getaddrinfo_a getaliasbyname getaliasbyname_r getaliasent getaliasent_r getauxval
+getc getc_unlocked getchar getchar_unlocked getcontext getcpu getcwd getdate getdate_err
+getdate_r getdelim getdents64 getdirentries getdirentries64 getdomainname getdtablesize
+getegid getentropy getenv geteuid getfsent getfsfile getfsspec getgid getgrent getgrent_r
+getgrgid getgrgid_r getgrnam getgrnam_r getgrouplist getgroups gethostbyaddr gethostbyaddr_r
+gethostbyname gethostbyname2 gethostbyname2_r gethostbyname_r gethostent gethostent_r gethostid
+gethostname getifaddrs getipv4sourcefilter getitimer getline getloadavg getlogin getlogin_r
+getmntent getmntent_r getmsg getnameinfo getnetbyaddr getnetbyaddr_r getnetbyname getnetbyname_r
+getnetent getnetent_r getnetgrent getnetgrent_r getnetname getopt getopt_long getopt_long_only
+getpagesize getpass getpayload getpayloadf getpayloadf128 getpayloadf32 getpayloadf32x
+getpayloadf64 getpayloadf64x getpayloadl getpeername getpgid getpgrp getpid getpmsg getppid
+getpriority getprotobyname getprotobyname_r getprotobynumber getprotobynumber_r getprotoent
+getprotoent_r getpt getpublickey getpw getpwent getpwent_r getpwnam getpwnam_r getpwuid
+getpwuid_r getrandom getresgid getresuid getrlimit getrlimit64 getrpcbyname getrpcbyname_r
+getrpcbynumber getrpcbynumber_r getrpcent getrpcent_r getrpcport getrusage gets getsecretkey
+getservbyname getservbyname_r getservbyport getservbyport_r getservent getservent_r getsgent
+getsgent_r getsgnam getsgnam_r getsid getsockname getsockopt getsourcefilter getspent getspent_r
+getspnam getspnam_r getsubopt gettext gettid gettimeofday getttyent getttynam getuid getusershell
+getutent getutent_r getutid getutid_r getutline getutline_r getutmp getutmpx getutxent getutxid
+getutxline getw getwc getwc_unlocked getwchar getwchar_unlocked getwd getxattr gid_t glob glob64
+glob_pattern_p globfree globfree64 gmtime gmtime_r gnu_dev_major gnu_dev_makedev gnu_dev_minor
+gnu_get_libc_release gnu_get_libc_version grantpt greg_t gregset_t group_member gsignal gtty
+h_errlist h_nerr hasmntopt hcreate hcreate_r hdestroy hdestroy_r herror host2netname hsearch
+hsearch_r hstrerror htobe16 htobe32 htobe64 htole16 htole32 htole64 htonl htons hypot hypotf
+hypotf128 hypotf32 hypotf32x hypotf64 hypotf64x hypotl iconv iconv_close iconv_open id_t
+if_freenameindex if_indextoname if_nameindex if_nametoindex ilogb ilogbf ilogbf128 ilogbf32
+ilogbf32x ilogbf64 ilogbf64x ilogbl imaxabs imaxdiv imaxdiv_t in6addr_any in6addr_loopback
+index inet6_opt_append inet6_opt_find inet6_opt_finish inet6_opt_get_val inet6_opt_init
+inet6_opt_next inet6_opt_set_val inet6_option_alloc inet6_option_append inet6_option_find
+inet6_option_init inet6_option_next inet6_option_space inet6_rth_add inet6_rth_getaddr
+inet6_rth_init inet6_rth_reverse inet6_rth_segments inet6_rth_space inet_addr inet_aton
+inet_lnaof inet_makeaddr inet_netof inet_network inet_nsap_addr inet_nsap_ntoa inet_ntoa inet_ntop
+inet_pton init_module initgroups initstate initstate_r innetgr ino64_t ino_t inotify_add_watch
+inotify_init inotify_init1 inotify_rm_watch insque int16_t int32_t int64_t int8_t int_fast16_t
+int_fast32_t int_fast64_t int_fast8_t int_least16_t int_least32_t int_least64_t int_least8_t
+intmax_t intptr_t ioctl ioperm iopl iruserok iruserok_af isalnum isalnum_l isalpha isalpha_l
+isascii isascii_l isastream isatty isblank isblank_l iscanonical iscntrl iscntrl_l isctype
+isdigit isdigit_l iseqsig isfdtype isfinite isgraph isgraph_l isgreater isgreaterequal isinf
+isinff isinfl isless islessequal islessgreater islower islower_l isnan isnanf isnanl isnormal
+isprint isprint_l ispunct ispunct_l issignaling isspace isspace_l issubnormal isunordered
+isupper isupper_l iswalnum iswalnum_l iswalpha iswalpha_l iswblank iswblank_l iswcntrl iswcntrl_l
+iswctype iswctype_l iswdigit iswdigit_l iswgraph iswgraph_l iswlower iswlower_l iswprint
+iswprint_l iswpunct iswpunct_l iswspace iswspace_l iswupper iswupper_l iswxdigit iswxdigit_l
+isxdigit isxdigit_l iszero j0 j0f j0f128 j0f32 j0f32x j0f64 j0f64x j0l j1 j1f j1f128 j1f32
+j1f32x j1f64 j1f64x j1l jmp_buf jn jnf jnf128 jnf32 jnf32x jnf64 jnf64x jnl jrand48 jrand48_r
+key_decryptsession key_decryptsession_pk key_encryptsession key_encryptsession_pk key_gendes
+key_get_conv key_secretkey_is_set key_setnet key_setsecret key_t kill kill_dependency killpg
+klogctl l64a labs lchmod lchown lckpwdf lcong48 lcong48_r ldexp ldexpf ldexpf128 ldexpf32
+ldexpf32x ldexpf64 ldexpf64x ldexpl ldiv ldiv_t le16toh le32toh le64toh lerp lfind lgamma
+lgamma_r lgammaf lgammaf128 lgammaf128_r lgammaf32 lgammaf32_r lgammaf32x lgammaf32x_r lgammaf64
+lgammaf64_r lgammaf64x lgammaf64x_r lgammaf_r lgammal lgammal_r lgetxattr link linkat lio_listio
+lio_listio64 listen listxattr llabs lldiv lldiv_t llistxattr llogb llogbf llogbf128 llogbf32
+llogbf32x llogbf64 llogbf64x llogbl llrint llrintf llrintf128 llrintf32 llrintf32x llrintf64
+llrintf64x llrintl llround llroundf llroundf128 llroundf32 llroundf32x llroundf64 llroundf64x
+llroundl llseek loc1 loc2 locale_t localeconv localtime localtime_r lockf lockf64 locs loff_t
+log log10 log10f log10f128 log10f32 log10f32x log10f64 log10f64x log10l log1p log1pf log1pf128
+log1pf32 log1pf32x log1pf64 log1pf64x log1pl log2 log2f log2f128 log2f32 log2f32x log2f64
+log2f64x log2l logb logbf logbf128 logbf32 logbf32x logbf64 logbf64x logbl logf logf128
 logf32 logf32x logf64 logf64x login login_tty logl logout logwtmp longjmp lrand48 lrand48_r
 lremovexattr lrint lrintf lrintf128 lrintf32 lrintf32x lrintf64 lrintf64x lrintl lround lroundf
 lroundf128 lroundf32 lroundf32x lroundf64 lroundf64x lroundl lsearch lseek lseek64 lsetxattr

@@ -346,17 +346,29 @@ TEST_F(CliOptions, RejectsWrongDeclarationsAndRangesAsUsageErrors)
          "option '--line-suffix' does not apply to --c-string"},
         // Digits a C compiler would read as decimal or octal numbers, not the bytes.
         {{"--c-array", "--value-prefix=", source, target},
-         "with --c-array the value prefix must end in 0x, which makes the digits hexadecimal to "
-         "a C compiler, not ''"},
+         "with --c-array the value prefix must be 0x, or a cast and 0x, which makes the digits "
+         "hexadecimal to a C compiler, not ''"},
         {{"--c-array", "--value-prefix", "0", source, target},
-         "with --c-array the value prefix must end in 0x, which makes the digits hexadecimal to "
-         "a C compiler, not '0'"},
+         "with --c-array the value prefix must be 0x, or a cast and 0x, which makes the digits "
+         "hexadecimal to a C compiler, not '0'"},
         {{"--asm", "--value-prefix=$", source, target},
-         "with --asm the value prefix must end in 0x, which makes the digits hexadecimal to an "
+         "with --asm the value prefix must be 0x, which makes the digits hexadecimal to an "
          "assembler, not '$'"},
+        {{"--asm", "--value-prefix=-0x", source, target},
+         "with --asm the value prefix must be 0x, which makes the digits hexadecimal to an "
+         "assembler, not '-0x'"},
+        {{"--c-array", "--value-prefix=~0x", source, target},
+         "with --c-array the value prefix must be 0x, or a cast and 0x, which makes the digits "
+         "hexadecimal to a C compiler, not '~0x'"},
+        // What could change the values an assembler takes from a line.
         {{"--asm", "--line-suffix=, ", source, target},
-         "with --asm the line suffix must not end in \",\", after which an assembler adds a 0 "
-         "byte, not ', '"},
+         "with --asm the line suffix may hold blanks alone, not ', '"},
+        {{"--asm", "--line-suffix=+1", source, target},
+         "with --asm the line suffix may hold blanks alone, not '+1'"},
+        {{"--asm", "--line-prefix=.4byte ", source, target},
+         "with --asm the line prefix must be .byte and blanks, not '.4byte '"},
+        {{"--asm", "--line-prefix=#", source, target},
+         "with --asm the line prefix must be .byte and blanks, not '#'"},
         // Names that the array would take from the C library for the whole program.
         {{"--c-array=time", source, target},
          "'time' or its count is a name of the C library, which an array that links from other "

@@ -125,7 +125,7 @@ TEST_F(CliReverseRefusal, ReadsAnAssemblerSourceOnlyWithItsOwnSettingsAndName)
         std::vector<std::string> options;
         std::string fault;
     } cases[] = {
-        {{"--asm=logo", "--line-prefix="}, R"(line 5, column 1: expected "0", found ".")"},
+        {{"--asm=logo", "--line-prefix=.byte  "}, R"(line 5, column 7: expected " ", found "0")"},
         {{"--asm=icon"},
          R"(line 2, column 8: the array is called "logo", NAME "icon" was expected; give --asm=logo)"},
         {{"--asm=logo", "--line-end=lf"}, "line 1, column 17: expected LF, found CR"},

@@ -90,7 +90,7 @@ check_programs() {
         "$programs/print_asset_cxx" incbin | cmp -s - "$asset" || fail "$what: the C++ program's included bytes are others"
         texts=$programs/octavel_listings/print_asset_cxx/include/asset_texts.h
         # shellcheck disable=SC1003,SC2016 # the texts are meant literally
-        "$tool" --quiet --c-array=asset_texts --line-end lf '--value-prefix=;0x' --line-suffix= '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
+        "$tool" --quiet --c-array=asset_texts --line-end lf '--value-prefix= 0x' '--line-suffix=;' '--line-prefix=[ ${x} $<1:y> \' "$asset" - |
             cmp -s - "$texts" || fail "$what: the texts did not reach octavel-cli as given"
     fi
     "$programs/shared_asset" | cmp -s - "$asset" || fail "$what: the program of one shared asset holds other bytes"
