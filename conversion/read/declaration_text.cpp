@@ -225,15 +225,9 @@ Failure DeclarationText::skipValues(char closing)
             continue;
         }
         const char c = text[0];
-        if (const std::size_t opening = commentOpening(text);
-            opening > 0 || c == '"' || c == '\'') {
-            const std::string_view enclosing = opening > 0 ? (text[1] == '/' ? "\n" : "*/")
-                                               : c == '"'  ? "\""
-                                                           : "'";
-            if (const Failure failure =
-                    skipEnclosure(opening > 0 ? opening : 1, enclosing, opening == 0);
-                failure != Failure::None) {
-                return failure;
+        if (const std::optional<Failure> failure = passCommentOrQuote(text)) {
+            if (*failure != Failure::None) {
+                return *failure;
             }
             continue;
         }
@@ -244,6 +238,19 @@ Failure DeclarationText::skipValues(char closing)
             return Failure::None;
         }
     }
+}
+
+std::optional<ListingReadResult::Failure> DeclarationText::passCommentOrQuote(std::string_view text)
+{
+    const std::size_t opening = commentOpening(text);
+    const char c = text[0];
+    if (opening == 0 && c != '"' && c != '\'') {
+        return std::nullopt;
+    }
+    const std::string_view enclosing = opening > 0 ? (text[1] == '/' ? "\n" : "*/")
+                                       : c == '"'  ? "\""
+                                                   : "'";
+    return skipEnclosure(opening > 0 ? opening : 1, enclosing, opening == 0);
 }
 
 Failure DeclarationText::skipEnclosure(std::size_t opening, std::string_view closing, bool quoted)
@@ -314,15 +321,9 @@ Failure DeclarationText::skipBrackets()
         }
         const std::string_view text = input_.view();
         const char c = text[0];
-        if (const std::size_t opening = commentOpening(text);
-            opening > 0 || c == '"' || c == '\'') {
-            const std::string_view enclosing = opening > 0 ? (text[1] == '/' ? "\n" : "*/")
-                                               : c == '"'  ? "\""
-                                                           : "'";
-            if (const Failure failure =
-                    skipEnclosure(opening > 0 ? opening : 1, enclosing, opening == 0);
-                failure != Failure::None) {
-                return failure;
+        if (const std::optional<Failure> failure = passCommentOrQuote(text)) {
+            if (*failure != Failure::None) {
+                return *failure;
             }
             continue;
         }

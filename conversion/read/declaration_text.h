@@ -77,6 +77,8 @@ private:
     using Failure = ListingReadResult::Failure;
 
     Failure skipEnclosure(std::size_t opening, std::string_view closing, bool quoted);
+    // The comment or quoted text that opens at `text` passed, or none where none opens there.
+    std::optional<Failure> passCommentOrQuote(std::string_view text);
     Failure skipDirective();
     Failure skipBrackets();
     void takeWord(std::size_t size);
