@@ -54,6 +54,7 @@ struct Reading {
     bool reverse = false;
     bool lenient = false;
     bool xxdName = false;                        // the array named as xxd -i names it
+    bool keepSameHeader = false;                 // a header of the same text left untouched
     std::optional<std::string_view> rangeOption; // the first of --offset and --length given
     std::optional<std::string> resourcesId;      // a bundle's table instead of a listing
     ResourceTableRequest table;
@@ -246,8 +247,8 @@ constexpr ValueOption kValueOptions[] = {
 };
 
 // What a table takes besides --quiet: the line end and the header apply to it as to a listing.
-constexpr std::string_view kTableOptions[] = {"--resources", "--base", "--files-from", "--header",
-                                              "--line-end"};
+constexpr std::string_view kTableOptions[] = {"--resources", "--base",     "--files-from",
+                                              "--header",    "--line-end", "--keep-same-header"};
 
 struct DeclarationForm {
     std::string_view name;
@@ -275,6 +276,7 @@ constexpr Flag kFlags[] = {
     {"--reverse", [](Reading& reading) -> bool& { return reading.reverse; }, false},
     {"--lenient", [](Reading& reading) -> bool& { return reading.lenient; }, false},
     {"--xxd-name", [](Reading& reading) -> bool& { return reading.xxdName; }, true},
+    {"--keep-same-header", [](Reading& reading) -> bool& { return reading.keepSameHeader; }, true},
 };
 
 // An array that links from other files under a name of the C library would stand in for the
@@ -429,6 +431,7 @@ Command tableCommandOf(Reading&& reading, std::span<const std::string_view> name
         table.fileNames.emplace_back(name);
     }
     table.headerName = std::move(reading.convert.request.headerName);
+    table.unchangedHeader = reading.convert.request.unchangedHeader;
     table.lineEnd = reading.convert.request.format.lineEnd;
     table.convention = NameConvention::CommandLine;
     return ResourceTableCommand{std::move(table), reading.convert.quiet};
@@ -526,6 +529,12 @@ Command parseCommandLine(std::span<const std::string_view> arguments)
         }
     }
 
+    if (reading.keepSameHeader) {
+        if (reading.convert.request.headerName.empty()) {
+            return UsageError{translated("option '--keep-same-header' needs --header")};
+        }
+        reading.convert.request.unchangedHeader = UnchangedTarget::Keep;
+    }
     if (reading.resourcesId) {
         return tableCommandOf(std::move(reading), names);
     }
@@ -676,6 +685,11 @@ lists what is there.
                        definition as without it and does not include FILE; both
                        are replaced at the end, neither on a failure. Not with
                        --static
+  --keep-same-header   leave a FILE that holds the same text already as it is,
+                       its time too, so that the files that include it are not
+                       compiled again; for build tools that see whether an
+                       output changed (Ninja's restat, CMake's BYPRODUCTS).
+                       make would run the rule again each time
 An empty SOURCE gives an array of one 0 byte and NAME_len 0, and --c-array
 takes only a value prefix that ends in 0x. A NAME given must be a C identifier,
 no keyword, not main, no macro gcc predefines (linux, unix), none of the
@@ -711,19 +725,23 @@ one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
                        paths, arrays and sizes, sorted by path, ID_count and
                        ID_find(path), a binary search that gives a null
                        pointer where the path is absent. The bytes are those
-                       of each ASSET's own definition, written with
-                       --c-string=ID_N or --c-array=ID_N, N its place among
-                       the ASSETs from 0; they are measured here, not read.
-                       Every ASSET must be a regular file. With --header, also
-                       the header for the program's files: struct
-                       octavel_resource and the table's declarations
+                       of each ASSET's own definition, written with its header
+                       ID_N.h by --c-string=ID_N --header=ID_N.h (or --c-array
+                       --nul), N its place among the ASSETs from 0. TARGET
+                       includes each ID_N.h and takes the size from it, so that
+                       it is the size of the bytes compiled: keep them beside
+                       TARGET or on the include path. The ASSETs are not read;
+                       each must be a regular file. With --header, also the
+                       header for the program's files: struct octavel_resource
+                       and the table's declarations
   --base DIR           the paths are the ASSETs' inside DIR (default: the
                        current folder), with / between folders and "." and
                        ".." resolved as written; an ASSET outside DIR is
                        refused, and so are two ASSETs of one path
   --files-from LIST    more ASSETs after those given, one to a line of LIST;
                        - reads standard input
-Of the other options only --line-end and --quiet apply to it.
+Of the other options only --line-end, --keep-same-header and --quiet apply to
+it.
 
 )");
     text += translated(R"(Reading a listing back:

@@ -4,9 +4,10 @@
 # Bundles FILES for one lookup by path: "<id>.h" declares struct octavel_resource, the table
 # <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
 # sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of
-# their own, <id>_N for the file N of FILES (from 0), listed by `octavel-cli --c-string`, or
-# with FORM array `--c-array`, and compiled alone; `octavel-cli --resources` measures the files
-# and writes the table, which is compiled again only when a size or the list of files changes.
+# their own, <id>_N for the file N of FILES (from 0), listed with its header by
+# `octavel-cli --c-string`, or with FORM array `--c-array --nul`, and compiled alone;
+# `octavel-cli --resources` writes the table, which takes each size from the file's header
+# and is compiled again only when a size or the list of files changes.
 # Relative FILES and BASE are taken from the calling folder; FILES may be empty.
 
 include_guard(GLOBAL)
@@ -73,10 +74,9 @@ function(octavel_add_resources target)
         endif()
         set(declaring_option "--c-${form}")
     endif()
-    set(options "")
-    if(arg_NUL)
-        list(APPEND options "--nul")
-    endif()
+    # A 0 after every file's bytes, NUL or not: the table takes each size as the array's less
+    # that 0, which an empty file's array of one 0 byte needs too.
+    set(options "--nul")
     if(DEFINED arg_ALIGN)
         list(APPEND options "--align=${arg_ALIGN}")
     endif()
@@ -128,30 +128,37 @@ function(octavel_add_resources target)
     _octavel_definition_extension(extension "${target}" "${problem}" "")
     _octavel_claim_header_name("${problem}" "${target}" "${arg_NAME}" OCTAVEL_RESOURCE_NAMES)
 
-    # A folder per target, as for listings. first/ holds what octavel-cli writes of the table,
-    # copied into include/ only where it differs; include/ is searched for the header, and holds
-    # the table too, so that one process copies both.
+    # A folder per target, as for listings. include/ holds the bundle's header alone, and is
+    # searched; the table includes each file's header from its own folder.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_resources/${target}")
     set(include_folder "${folder}/include")
-    set(first "${folder}/first")
-    file(MAKE_DIRECTORY "${include_folder}" "${first}")
+    file(MAKE_DIRECTORY "${include_folder}")
 
+    # Each header declares its array with the size of the bytes and the 0 after them, which
+    # the table takes: so it is the size of the bytes compiled, whatever became of the file
+    # since. A header keeps its time while its size does, so that the table is compiled again
+    # only when one changes.
     set(definitions "")
+    set(headers "")
     set(index 0)
     foreach(entry IN ZIP_LISTS files paths)
         set(definition "${folder}/${arg_NAME}_${index}.${extension}")
+        set(header "${folder}/${arg_NAME}_${index}.h")
         add_custom_command(OUTPUT "${definition}"
+            BYPRODUCTS "${header}"
             COMMAND Octavel::octavel-cli --quiet "${declaring_option}=${arg_NAME}_${index}"
-                    --line-end=lf ${options} "${entry_0}" "${definition}"
+                    --line-end=lf ${options} --keep-same-header "--header=${header}"
+                    "${entry_0}" "${definition}"
             DEPENDS "${entry_0}" "$<TARGET_FILE:Octavel::octavel-cli>"
             COMMENT "Bundling ${entry_1} into ${arg_NAME} for ${target}"
             VERBATIM)
         list(APPEND definitions "${definition}")
+        list(APPEND headers "${header}")
         math(EXPR index "${index} + 1")
     endforeach()
 
     # The names go to octavel-cli in a file, which no command line limits, and which is written
-    # only when the list changes, so that the table is made again only then or when a file does.
+    # only when the list changes, so that the table is made again only then.
     set(list_file "${folder}/${arg_NAME}.files")
     list(JOIN files "\n" listed)
     set(listed "${listed}\n")
@@ -163,25 +170,23 @@ function(octavel_add_resources target)
         file(WRITE "${list_file}" "${listed}")
     endif()
 
-    set(table "${arg_NAME}_table.${extension}")
-    set(header "${arg_NAME}.h")
-    add_custom_command(OUTPUT "${first}/${table}" "${first}/${header}"
-        BYPRODUCTS "${include_folder}/${table}" "${include_folder}/${header}"
+    set(table "${folder}/${arg_NAME}_table.${extension}")
+    set(header "${include_folder}/${arg_NAME}.h")
+    add_custom_command(OUTPUT "${table}"
+        BYPRODUCTS "${header}"
         COMMAND Octavel::octavel-cli --quiet "--resources=${arg_NAME}" "--base=${base}"
-                --line-end=lf "--header=${first}/${header}" "--files-from=${list_file}"
-                "${first}/${table}"
-        COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${first}/${table}" "${first}/${header}"
-                "${include_folder}"
-        DEPENDS "${list_file}" ${files} "$<TARGET_FILE:Octavel::octavel-cli>"
+                --line-end=lf --keep-same-header "--header=${header}"
+                "--files-from=${list_file}" "${table}"
+        DEPENDS "${list_file}" "$<TARGET_FILE:Octavel::octavel-cli>"
         COMMENT "Making the table of ${arg_NAME} for ${target}"
         VERBATIM)
-    # The first copy is the command's output, named so that the target runs it, and not compiled.
-    set_source_files_properties("${first}/${table}" PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources("${target}" PRIVATE ${definitions} "${first}/${table}"
-        "${include_folder}/${table}")
+    target_sources("${target}" PRIVATE ${definitions} "${table}")
+    # The table waits for the files' headers, which a generator may not know it includes until
+    # it has been compiled once.
+    set_source_files_properties("${table}" PROPERTIES OBJECT_DEPENDS "${headers}")
     # Needing nothing of the target: no moc scan, no precompiled header, and no unity source,
     # which would compile the other files again whenever one changes.
-    set_source_files_properties(${definitions} "${include_folder}/${table}" PROPERTIES
+    set_source_files_properties(${definitions} "${table}" PROPERTIES
         SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
     _octavel_add_include_folder("${target}" "${include_folder}")
 endfunction()

@@ -121,11 +121,11 @@ std::string resourceTable(std::string_view id, std::span<const ResourceEntry> en
     appendResourceType(text, lineEnd);
     appendCLinkageOpening(text, lineEnd);
     appendTableDeclarations(text, id, lineEnd);
-    for (const ResourceEntry& entry : entries) {
-        text.append("extern const unsigned char ").append(resourceArrayName(id, entry.index));
-        text.append("[];").append(lineEnd);
-    }
     appendCLinkageClosing(text, lineEnd);
+    for (const ResourceEntry& entry : entries) {
+        text.append("#include \"").append(resourceArrayName(id, entry.index)).append(".h\"");
+        text.append(lineEnd);
+    }
     // C before C23 has no empty initializer: an empty bundle's table holds one entry it does not
     // count.
     text.append("const struct octavel_resource ").append(name);
@@ -137,10 +137,14 @@ std::string resourceTable(std::string_view id, std::span<const ResourceEntry> en
         text.append("    {0, 0, 0}").append(lineEnd);
         text.append("#endif").append(lineEnd);
     }
+    if (!entries.empty()) {
+        text.append("/* Each header declares its array with the 0 after the bytes. */");
+        text.append(lineEnd);
+    }
     for (const ResourceEntry& entry : entries) {
-        text.append("    {").append(cStringLiteral(entry.path)).append(", ");
-        text.append(resourceArrayName(id, entry.index)).append(", ");
-        text.append(std::to_string(entry.size)).append("ULL},").append(lineEnd);
+        const std::string array = resourceArrayName(id, entry.index);
+        text.append("    {").append(cStringLiteral(entry.path)).append(", ").append(array);
+        text.append(", sizeof ").append(array).append(" - 1},").append(lineEnd);
     }
     text.append("};").append(lineEnd);
     text.append("const unsigned long long ").append(name).append("_count = ");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -9,15 +8,16 @@
 #include <string_view>
 
 // A bundle of files for one lookup: a table of their paths, bytes and sizes, sorted by path,
-// whose bytes each file's own definition holds (--c-string=ID_N or --c-array=ID_N).
+// whose bytes each file's own definition holds, written with its header ID_N.h by
+// --c-string=ID_N or --c-array=ID_N --nul. The table takes each size from that header, so
+// that it is always the size of the bytes compiled, however old or new the files are.
 namespace octavel {
 
-// One file of a bundle: its path in the table, its place among the files as they were given,
-// which names its definition, and its size.
+// One file of a bundle: its path in the table, and its place among the files as they were
+// given, which names its definition.
 struct ResourceEntry {
     std::string path;
     std::size_t index = 0;
-    std::uint64_t size = 0;
 };
 
 // The array of the file at `index`: ID_N, made of the number alone, so that no two paths make
@@ -31,8 +31,8 @@ std::optional<std::string> pathInside(const std::filesystem::path& base,
                                       const std::filesystem::path& file);
 
 // The table's source: the struct type, ID_resources of the entries, which must be sorted by
-// path, ID_count, ID_find, a binary search, and the declarations of the files' arrays. It
-// includes nothing and calls nothing, so that it compiles alone, as C or C++, hosted or not.
+// path, ID_count and ID_find, a binary search. It includes the files' headers alone and calls
+// nothing, so that it compiles as C or C++, hosted or not.
 std::string resourceTable(std::string_view id, std::span<const ResourceEntry> entries,
                           std::string_view lineEnd);
 

@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -438,6 +440,39 @@ void TargetFile::keepCommit()
         temporaryName_.clear();
     }
     undo_ = Undo::Nothing;
+}
+
+bool TargetFile::holdsAlready(std::string_view text) const
+{
+    if (writesInPlace()) {
+        return false;
+    }
+    const int fd = ::openat(folder_.get(), baseName_.c_str(),
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    const FileDescriptor old(fd, FileDescriptor::Ownership::Owned);
+    struct stat status {};
+    if (::fstat(old.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) != text.size()) {
+        return false;
+    }
+    std::string held(text.size(), '\0');
+    std::size_t done = 0;
+    while (done < held.size()) {
+        const ssize_t read = ::read(old.get(), held.data() + done, held.size() - done);
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(read);
+    }
+    // A longer file than it was measured is not the same either.
+    char more = 0;
+    return held == text && ::read(old.get(), &more, 1) == 0;
 }
 
 bool TargetFile::replacesTheSameFileAs(const TargetFile& other) const

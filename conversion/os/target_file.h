@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 
@@ -60,6 +61,10 @@ public:
     std::error_code finishCommitUndoably();
     void undoCommit();
     void keepCommit();
+
+    // Whether the file under the target's name is a regular file of exactly `text`, which a
+    // commit would only give a new time. False for a target written in place.
+    [[nodiscard]] bool holdsAlready(std::string_view text) const;
 
     // Whether the two would replace one file, so that the one committed last would win.
     [[nodiscard]] bool replacesTheSameFileAs(const TargetFile& other) const;

@@ -15,7 +15,7 @@ RunOutcome runConversion(const ConversionRequest& request, const RunControl& con
     const bool withHeader = declaration && !request.headerName.empty();
     return runInFrame(
         {request.sourceName, request.targetName, request.convention,
-         withHeader ? &request.headerName : nullptr},
+         withHeader ? &request.headerName : nullptr, request.unchangedHeader},
         control, [&](ByteSource& source, ByteSink& target) {
             RangeSource range(source, request.range);
             const ListingWriteResult written = writeListing(range, target, request.format, control);

@@ -6,6 +6,7 @@
 #include "conversion/format/listing_settings.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/run/run_outcome.h"
+#include "conversion/run/run_targets.h"
 
 #include <string>
 
@@ -20,6 +21,7 @@ struct ConversionRequest {
     // Where the format has a declaration: a header of its declarations alone, for the other
     // files of a program; none where empty.
     std::string headerName;
+    UnchangedTarget unchangedHeader = UnchangedTarget::Replace;
 };
 
 // Checks the names, then writes the listing of the source into the target, and the header

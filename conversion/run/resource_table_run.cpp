@@ -103,13 +103,13 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
             return outcome(Result::Failed, messages::outsideFolder(name, base.string()));
         }
         // The file the table names, not one that a link and a .. in the name as given lead to.
-        const Opened<MeasuredFile> size =
+        const Opened<MeasuredFile> regular =
             measureRegularFile((folder.lexically_normal() / *path).string());
-        if (!size.file) {
-            return outcome(Result::Failed, messages::sourceNotMeasured(name, size.error));
+        if (!regular.file) {
+            return outcome(Result::Failed, messages::sourceNotMeasured(name, regular.error));
         }
-        measured.entries.push_back({std::move(*path), index, size.file->size});
-        measured.identities.push_back(size.file->identity);
+        measured.entries.push_back({std::move(*path), index});
+        measured.identities.push_back(regular.file->identity);
     }
     std::sort(measured.entries.begin(), measured.entries.end(),
               [](const ResourceEntry& a, const ResourceEntry& b) { return a.path < b.path; });
@@ -196,7 +196,8 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
     }
     const CommitFailure failure =
         withHeader ? commitBoth(*target.file, targetName, *header.file, headerName,
-                                resourceHeader(request.id, lineEnd), control.cancel)
+                                resourceHeader(request.id, lineEnd), request.unchangedHeader,
+                                control.cancel)
                    : CommitFailure{target.file->commit(control.cancel), &targetName};
     if (failure.error) {
         return failedOrCancelled(messages::targetNotWritten(*failure.name, failure.error),

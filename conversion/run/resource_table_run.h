@@ -4,14 +4,16 @@
 #include "conversion/format/line_layout.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/run/run_outcome.h"
+#include "conversion/run/run_targets.h"
 
 #include <string>
 #include <vector>
 
 namespace octavel {
 
-// A bundle's table of files: their paths inside a folder, sorted, each with its size and the
-// array of its own definition, ID_N for the file N among those given (counted from 0).
+// A bundle's table of files: their paths inside a folder, sorted, each with the array of its
+// own definition, ID_N for the file N among those given (counted from 0), and its size as the
+// header ID_N.h of that definition declares it.
 struct ResourceTableRequest {
     std::string id;
     std::string baseFolder; // the paths are taken inside it; the current folder where empty
@@ -20,11 +22,12 @@ struct ResourceTableRequest {
     std::string listName;
     std::string targetName; // the table's source
     std::string headerName; // the bundle's header; none where empty
+    UnchangedTarget unchangedHeader = UnchangedTarget::Replace;
     LineEnd lineEnd = LineEnd::CrLf;
     NameConvention convention = NameConvention::PlainFiles;
 };
 
-// Measures the files without reading them, then writes the table, and the header where one is
+// Looks the files up without reading them, then writes the table, and the header where one is
 // asked for; both are replaced at the end, neither on a failure or a cancel. A file outside
 // the folder, one that is not a regular file, or two of one path fail the run; so does a
 // target that is one of the files.

@@ -113,7 +113,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     source.file->close();
     const CommitFailure failure =
         second.file ? commitBoth(*target.file, targetName, *second.file, *secondName,
-                                 done.secondTargetText, control.cancel)
+                                 done.secondTargetText, names.unchangedSecond, control.cancel)
                     : CommitFailure{target.file->commit(control.cancel), &targetName};
     if (failure.error) {
         return failureOrCancel(RunFailure::Write, control.cancel) == RunFailure::Cancelled

@@ -5,6 +5,7 @@
 #include "conversion/base/run_failure.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/run/run_outcome.h"
+#include "conversion/run/run_targets.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,7 @@ struct RunNames {
     // A second target, such as a header beside a declaration, written once the body is done;
     // none where null.
     const std::string* secondTarget = nullptr;
+    UnchangedTarget unchangedSecond = UnchangedTarget::Replace;
 };
 
 // The frame both directions share: the name checks, the source opened before the target, the

@@ -52,8 +52,11 @@ RunOutcome notCreated(const std::string& name, const std::error_code& error,
 
 CommitFailure commitBoth(TargetFile& first, const std::string& firstName, TargetFile& second,
                          const std::string& secondName, std::string_view secondText,
-                         const CancelFlag* cancel)
+                         UnchangedTarget unchangedSecond, const CancelFlag* cancel)
 {
+    if (unchangedSecond == UnchangedTarget::Keep && second.holdsAlready(secondText)) {
+        return {first.commit(cancel), &firstName};
+    }
     DescriptorSink writer(second.descriptor(), cancel);
     std::error_code error;
     if ((error = writer.write(secondText)) || (error = second.prepareCommit(cancel))) {

@@ -42,11 +42,18 @@ struct CommitFailure {
     const std::string* name;
 };
 
+// What becomes of a target whose file holds already what the run wrote.
+enum class UnchangedTarget {
+    Replace,
+    // Left as it is, its time too, so that build tools see nothing new to compile.
+    Keep,
+};
+
 // `secondText` written into the second target, and then both targets replaced, or neither: all
 // that can fail is done for both before the first takes its name, and should the second's
 // rename still fail, the first's is taken back.
 CommitFailure commitBoth(TargetFile& first, const std::string& firstName, TargetFile& second,
                          const std::string& secondName, std::string_view secondText,
-                         const CancelFlag* cancel);
+                         UnchangedTarget unchangedSecond, const CancelFlag* cancel);
 
 } // namespace octavel

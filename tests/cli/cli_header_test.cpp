@@ -6,7 +6,9 @@
 #include "support/strace_runner.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace octavel {
 namespace {
@@ -75,6 +77,44 @@ TEST_F(CliHeader, WritesTheHeaderBesideTheSameDefinition)
     EXPECT_EQ(piped.out, cArrayHeader({.name = "asset"}, "\r\n", 3));
 }
 
+// With --keep-same-header, a header of the same text keeps its file and its time, so that a
+// build tool that looks compiles nothing new; one of another size is replaced. Without it, the
+// same text is written anew.
+TEST_F(CliHeader, KeepsAHeaderOfTheSameTextWhenAsked)
+{
+    const auto fileOf = [this] {
+        struct stat status {};
+        EXPECT_EQ(::stat(header.c_str(), &status), 0);
+        return std::pair{status.st_ino, status.st_mtim.tv_sec};
+    };
+    const auto markOld = [this] {
+        const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, header.c_str(), times, 0), 0);
+    };
+    const std::vector<std::string> keeping = {"--c-array=asset", "--keep-same-header",
+                                              "--header=" + header, source, target};
+    writeFile(source, "MZ\x90");
+    ASSERT_EQ(runCli(keeping, directory).exitCode, 0);
+    markOld();
+    const auto kept = fileOf();
+    writeFile(source, "ELF");
+    const testing::CliResult same = runCli(keeping, directory);
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    EXPECT_EQ(fileOf(), kept);
+    EXPECT_EQ(readFile(target), runCli({"--c-array=asset", source, "-"}, directory).out);
+    EXPECT_EQ(directory.names(), (std::vector<std::string>{"asset.h", "source.bin", "target.c"}));
+
+    writeFile(source, "ELF!");
+    EXPECT_EQ(runCli(keeping, directory).exitCode, 0);
+    EXPECT_NE(fileOf().second, kept.second);
+    EXPECT_EQ(readFile(header), cArrayHeader({.name = "asset"}, "\r\n", 4));
+
+    markOld();
+    EXPECT_EQ(runCli({"--c-array=asset", "--header=" + header, source, target}, directory).exitCode,
+              0);
+    EXPECT_NE(fileOf().second, kept.second);
+}
+
 TEST_F(CliHeader, RejectsOptionsThatMakeNoSenseAsUsageErrors)
 {
     writeFile(source, "MZ");
@@ -88,6 +128,8 @@ TEST_F(CliHeader, RejectsOptionsThatMakeNoSenseAsUsageErrors)
         {{"--length-type=size_t", source, target},
          "option '--length-type' needs --c-array, --c-string or --asm"},
         {{"--c-array", "--header=", source, target}, "option '--header' needs a file name"},
+        {{"--c-array", "--keep-same-header", source, target},
+         "option '--keep-same-header' needs --header"},
         {{"--c-array", "--header", header, "--static", source, target},
          "options '--header' and '--static' exclude each other: a static array is seen only by "
          "the file that includes it"},

@@ -17,14 +17,20 @@ using testing::writeFile;
 
 class CliResources : public ::testing::Test {
 protected:
-    // The files given, each with its definition listed as the table expects it.
-    void writeDefinitions(const std::vector<std::string>& files, const std::string& form)
+    // The files given, each with its definition and header listed as the table expects them,
+    // in either form.
+    void writeDefinitions(const std::vector<std::string>& files)
     {
         for (std::size_t index = 0; index < files.size(); ++index) {
-            const testing::CliResult listed =
-                runCli({form + "=" + resourceArrayName("bundle", index), "--line-end=lf",
-                        files[index], directory.file("bundle_" + std::to_string(index) + ".c")},
-                       directory);
+            const std::string name = resourceArrayName("bundle", index);
+            std::vector<std::string> arguments = {"--c-string=" + name};
+            if (index % 2 == 1) {
+                arguments = {"--c-array=" + name, "--nul"};
+            }
+            arguments.insert(arguments.end(),
+                             {"--header=" + directory.file(name + ".h"), "--line-end=lf",
+                              files[index], directory.file(name + ".c")});
+            const testing::CliResult listed = runCli(arguments, directory);
             ASSERT_EQ(listed.exitCode, 0) << listed.err;
         }
     }
@@ -69,7 +75,10 @@ TEST_F(CliResources, FindsEveryPathWithItsSizeAndBytes)
         expected.append(path).append(1, '\0').append(std::to_string(content.size()));
         expected.append(1, '\0').append(content);
     }
-    writeDefinitions(names, "--c-string");
+    writeDefinitions(names);
+    // Changed after its definition was listed, as by a copy that kept an older time: the table
+    // holds the size of the bytes compiled, not of the file.
+    writeFile(assets + "/nested/deeper/one", "grown since");
     std::vector<std::string> arguments = {
         "--resources=bundle", "--base", assets, "--header", header, "--line-end=lf", table};
     arguments.insert(arguments.end(), names.begin(), names.end());
@@ -156,7 +165,7 @@ TEST_F(CliResources, NumbersTheFilesInTheOrderGiven)
     const std::string list = directory.file("list");
     writeFile(list, assets + "/img/logo.png\n\n" + assets + "/alpha");
     const std::vector<ResourceEntry> entries = {
-        {"alpha", 2, 0}, {"img/logo.png", 1, 3}, {"zebra.txt", 0, 2}};
+        {"alpha", 2}, {"img/logo.png", 1}, {"zebra.txt", 0}};
     const struct {
         std::vector<std::string> arguments;
         std::string input;
@@ -181,7 +190,7 @@ TEST_F(CliResources, NumbersTheFilesInTheOrderGiven)
                directory);
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.out,
-              resourceTable("ui", std::vector<ResourceEntry>{{"img/logo.png", 0, 3}}, "\n"));
+              resourceTable("ui", std::vector<ResourceEntry>{{"img/logo.png", 0}}, "\n"));
 }
 
 TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
