@@ -17,7 +17,8 @@ change is at least 20 times as fast as the first build.
     bench/resources_build_speed.py [BUILD_DIR] [FILES] [RUNS] [JOBS]
 
 BUILD_DIR is a configured and built Octavel (default build), whose octavel-cli and CMake package
-are installed into a temporary prefix first; CC chooses the compiler.
+are installed into a temporary prefix first; CC chooses the compiler, and LDFLAGS the linker
+(LDFLAGS=-fuse-ld=gold): a rebuild after one change is mostly the link of every file's object.
 """
 import os
 import shutil
@@ -161,7 +162,7 @@ try:
     run(["cmake", "-S", project, "-B", tree, "-DCMAKE_BUILD_TYPE=Release"])
     run(["cmake", "--build", tree, "--parallel", str(jobs)])
     folder = os.path.join(tree, "octavel_resources", "bench")
-    table = os.path.join(folder, "include", "assets_table.c")
+    table = os.path.join(folder, "assets_table.c")
     written = statistics.median(seconds(
         [os.path.join(prefix, "bin", "octavel-cli"), "--quiet", "--resources=assets",
          "--base", os.path.join(project, "assets"), "--line-end=lf",
