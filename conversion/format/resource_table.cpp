@@ -29,6 +29,10 @@ void appendTableDeclarations(std::string& text, std::string_view id, std::string
     text.append(lineEnd);
     text.append("extern const unsigned long long ").append(name).append("_count;").append(lineEnd);
     text.append("/* The resource of that path, or a null pointer. */").append(lineEnd);
+    // Builds that turn GCC's suggestion of it into an error compile the table too.
+    text.append("#if defined(__GNUC__)").append(lineEnd);
+    text.append("__attribute__((__pure__))").append(lineEnd);
+    text.append("#endif").append(lineEnd);
     text.append("const struct octavel_resource *").append(name).append("_find(const char *path);");
     text.append(lineEnd);
 }

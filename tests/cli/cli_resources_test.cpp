@@ -119,8 +119,13 @@ int main(void)
         const char* standard;
         std::vector<std::string> strictest;
     } languages[] = {
-        {"gcc", "-std=c99", {"-Wmissing-prototypes", "-Wstrict-prototypes"}},
-        {"g++", "-std=c++11", {"-Wold-style-cast", "-Wzero-as-null-pointer-constant"}},
+        {"gcc",
+         "-std=c99",
+         {"-Wmissing-prototypes", "-Wstrict-prototypes", "-O2", "-Wsuggest-attribute=pure"}},
+        {"g++",
+         "-std=c++11",
+         {"-Wold-style-cast", "-Wzero-as-null-pointer-constant", "-O2",
+          "-Wsuggest-attribute=pure"}},
     };
     for (const auto& language : languages) {
         // The tables alone under the strictest warnings, which the programs' own text need not
