@@ -196,10 +196,21 @@ Problem setHeader(Reading& reading, std::string_view name, std::string_view text
     return std::nullopt;
 }
 
-Problem setResources(Reading& reading, std::string_view, std::string_view text)
+// The bundle's name and its folder decide every name and path of the table: a second value is a
+// mistake to point out, not a later setting that overrides an earlier one.
+Problem givenTwice(std::string_view name, std::string_view first, std::string_view second)
+{
+    return translated("option %s given twice, as %s and %s",
+                      {quoted(name), quoted(first), quoted(second)});
+}
+
+Problem setResources(Reading& reading, std::string_view name, std::string_view text)
 {
     if (!isUsableArrayName(text)) {
         return translated("%s is not a C identifier a program can use", {quoted(text)});
+    }
+    if (reading.resourcesId && *reading.resourcesId != text) {
+        return givenTwice(name, *reading.resourcesId, text);
     }
     reading.resourcesId = std::string(text);
     return std::nullopt;
@@ -210,17 +221,22 @@ Problem setBase(Reading& reading, std::string_view name, std::string_view text)
     if (text.empty()) {
         return translated("option %s needs a folder name", {quoted(name)});
     }
-    reading.table.baseFolder = std::string(text);
+    std::string& base = reading.table.baseFolder;
+    if (!base.empty() && base != text) {
+        return givenTwice(name, base, text);
+    }
+    base = std::string(text);
     reading.tableOption = reading.tableOption.value_or(name);
     return std::nullopt;
 }
 
+// Each list in turn, as tar -T reads them.
 Problem setFilesFrom(Reading& reading, std::string_view name, std::string_view text)
 {
     if (text.empty()) {
         return translated("option %s needs a file name", {quoted(name)});
     }
-    reading.table.listName = std::string(text);
+    reading.table.listNames.emplace_back(text);
     reading.tableOption = reading.tableOption.value_or(name);
     return std::nullopt;
 }
@@ -736,10 +752,13 @@ one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
                        and the table's declarations
   --base DIR           the paths are the ASSETs' inside DIR (default: the
                        current folder), with / between folders and "." and
-                       ".." resolved as written; an ASSET outside DIR is
-                       refused, and so are two ASSETs of one path
-  --files-from LIST    more ASSETs after those given, one to a line of LIST;
-                       - reads standard input
+                       ".." resolved as written, a relative DIR or ASSET from
+                       the current folder; an ASSET outside DIR is refused,
+                       and so are two ASSETs of one path
+  --files-from LIST    more ASSETs after those given, one to a line of LIST,
+                       ended by LF or CR LF; an empty line names none, and a
+                       line with a NUL byte is refused. - reads standard
+                       input. Given more than once, each LIST in turn
 Of the other options only --line-end, --keep-same-header and --quiet apply to
 it.
 

@@ -91,6 +91,22 @@ std::string currentFolderUnknown(const std::error_code& reason)
     return translated("The current folder cannot be found: %s", {reason.message()});
 }
 
+std::string nulInList(std::string_view name, std::uint64_t line)
+{
+    return translated(R"(List "%s", line %s: a NUL byte, which no file name can hold)",
+                      {name, std::to_string(line)});
+}
+
+std::string targetReplacesSource(std::string_view target, std::string_view source)
+{
+    return translated(R"(Target file "%s" would replace the source file "%s")", {target, source});
+}
+
+std::string targetReplacesList(std::string_view target, std::string_view list)
+{
+    return translated(R"(Target file "%s" would replace the list "%s")", {target, list});
+}
+
 std::string sourceTooLarge(std::string_view name, std::string_view countName,
                            std::string_view typeName, std::uint64_t maxBytes)
 {

@@ -31,6 +31,11 @@ std::string outsideFolder(std::string_view name, std::string_view folder);
 // Two files that the table would give one path.
 std::string samePath(std::string_view first, std::string_view second, std::string_view path);
 std::string currentFolderUnknown(const std::error_code& reason);
+// A list of a table's files whose line `line`, counted from 1, holds a NUL byte.
+std::string nulInList(std::string_view name, std::uint64_t line);
+// A table or its header that would replace one of its files, or the list of their names.
+std::string targetReplacesSource(std::string_view target, std::string_view source);
+std::string targetReplacesList(std::string_view target, std::string_view list);
 // More bytes than the declaration's count, `countName` of type `typeName`, can hold.
 std::string sourceTooLarge(std::string_view name, std::string_view countName,
                            std::string_view typeName, std::uint64_t maxBytes);

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace octavel {
@@ -33,7 +35,31 @@ RunOutcome failedOrCancelled(std::string message, const CancelFlag* cancel,
                                      : outcome(Result::Failed, std::move(message));
 }
 
-// The list's names, one to a line; an empty line names nothing. It may be standard input.
+// The names of a list, one to a line; an empty line names nothing. A line that ends in CR LF
+// ends at the CR, as lists written on Windows do. A NUL byte would end the name the system is
+// given short of the one the table holds.
+std::optional<RunOutcome> takeNames(std::string_view text, const std::string& listName,
+                                    std::vector<std::string>& names)
+{
+    std::uint64_t line = 1;
+    for (std::string_view rest = text; !rest.empty(); ++line) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view name = rest.substr(0, end);
+        if (end < rest.size() && name.ends_with('\r')) {
+            name.remove_suffix(1);
+        }
+        if (name.find('\0') != std::string_view::npos) {
+            return outcome(Result::Failed, messages::nulInList(listName, line));
+        }
+        if (!name.empty()) {
+            names.emplace_back(name);
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return std::nullopt;
+}
+
+// The list may be standard input.
 std::optional<RunOutcome> readNameList(const std::string& name, NameConvention convention,
                                        const CancelFlag* cancel, std::vector<std::string>& names)
 {
@@ -59,15 +85,7 @@ std::optional<RunOutcome> readNameList(const std::string& name, NameConvention c
         }
         text.append(reinterpret_cast<const char*>(buffer.data()), read.bytes);
     }
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('\n'), rest.size());
-        if (end > 0) {
-            names.emplace_back(rest.substr(0, end));
-        }
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return std::nullopt;
+    return takeNames(text, name, names);
 }
 
 // What the table says of each file, and where each lies.
@@ -76,35 +94,47 @@ struct MeasuredFiles {
     std::vector<FileIdentity> identities; // in the order the files were given
 };
 
+// `path` from the root, "." and ".." resolved as written: a relative name starts in the current
+// folder, found on first need, so that ".." in the folder leads out of it as in a name.
+std::optional<RunOutcome> makeAbsolute(std::filesystem::path& path,
+                                       std::optional<std::filesystem::path>& current)
+{
+    if (path.is_relative()) {
+        if (!current) {
+            std::error_code error;
+            current = currentFolder(error);
+            if (error) {
+                return outcome(Result::Failed, messages::currentFolderUnknown(error));
+            }
+        }
+        path = *current / path;
+    }
+    path = path.lexically_normal();
+    return std::nullopt;
+}
+
 std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
                                        const std::vector<std::string>& names,
                                        MeasuredFiles& measured)
 {
-    const std::filesystem::path base(request.baseFolder.empty() ? "." : request.baseFolder);
+    const std::string baseName = request.baseFolder.empty() ? "." : request.baseFolder;
+    std::filesystem::path base(baseName);
     std::optional<std::filesystem::path> current;
+    if (std::optional<RunOutcome> failed = makeAbsolute(base, current)) {
+        return failed;
+    }
     for (std::size_t index = 0; index < names.size(); ++index) {
         const std::string& name = names[index];
         std::filesystem::path file(name);
-        std::filesystem::path folder = base;
-        // A relative name and an absolute one meet in the current folder.
-        if (file.is_absolute() != folder.is_absolute()) {
-            if (!current) {
-                std::error_code error;
-                current = currentFolder(error);
-                if (error) {
-                    return outcome(Result::Failed, messages::currentFolderUnknown(error));
-                }
-            }
-            file = *current / file;
-            folder = *current / folder;
+        if (std::optional<RunOutcome> failed = makeAbsolute(file, current)) {
+            return failed;
         }
-        std::optional<std::string> path = pathInside(folder, file);
+        std::optional<std::string> path = pathInside(base, file);
         if (!path) {
-            return outcome(Result::Failed, messages::outsideFolder(name, base.string()));
+            return outcome(Result::Failed, messages::outsideFolder(name, baseName));
         }
         // The file the table names, not one that a link and a .. in the name as given lead to.
-        const Opened<MeasuredFile> regular =
-            measureRegularFile((folder.lexically_normal() / *path).string());
+        const Opened<MeasuredFile> regular = measureRegularFile(file.string());
         if (!regular.file) {
             return outcome(Result::Failed, messages::sourceNotMeasured(name, regular.error));
         }
@@ -123,20 +153,27 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
     return std::nullopt;
 }
 
-// Whether writing `target` would replace one of the files, or the list of their names.
-bool replacesAnInput(const std::string& target, const ResourceTableRequest& request,
-                     const MeasuredFiles& measured)
+// The refusal where writing `target` would replace one of the lists or of the files, named as
+// they were given.
+std::optional<std::string> replacedInput(const std::string& target,
+                                         const ResourceTableRequest& request,
+                                         const std::vector<std::string>& names,
+                                         const MeasuredFiles& measured)
 {
     const std::optional<FileIdentity> written =
         identityOfRunName(target, request.convention, STDOUT_FILENO);
-    if (!request.listName.empty() &&
-        wouldOverwriteSource(identityOfRunName(request.listName, request.convention, STDIN_FILENO),
-                             written)) {
-        return true;
+    for (const std::string& list : request.listNames) {
+        if (wouldOverwriteSource(identityOfRunName(list, request.convention, STDIN_FILENO),
+                                 written)) {
+            return messages::targetReplacesList(target, list);
+        }
     }
-    return std::any_of(
-        measured.identities.begin(), measured.identities.end(),
-        [&](const FileIdentity& file) { return wouldOverwriteSource(file, written); });
+    for (std::size_t index = 0; index < measured.identities.size(); ++index) {
+        if (wouldOverwriteSource(measured.identities[index], written)) {
+            return messages::targetReplacesSource(target, names[index]);
+        }
+    }
+    return std::nullopt;
 }
 
 RunOutcome runTable(const ResourceTableRequest& request, const RunControl& control)
@@ -151,9 +188,9 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
         return outcome(Result::Refused, messages::sameTargets());
     }
     std::vector<std::string> names = request.fileNames;
-    if (!request.listName.empty()) {
+    for (const std::string& list : request.listNames) {
         if (std::optional<RunOutcome> failed =
-                readNameList(request.listName, request.convention, control.cancel, names)) {
+                readNameList(list, request.convention, control.cancel, names)) {
             return std::move(*failed);
         }
     }
@@ -161,9 +198,12 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
     if (std::optional<RunOutcome> failed = measureFiles(request, names, measured)) {
         return std::move(*failed);
     }
-    if (replacesAnInput(targetName, request, measured) ||
-        (withHeader && replacesAnInput(headerName, request, measured))) {
-        return outcome(Result::Refused, messages::sameFile());
+    std::optional<std::string> replaced = replacedInput(targetName, request, names, measured);
+    if (!replaced && withHeader) {
+        replaced = replacedInput(headerName, request, names, measured);
+    }
+    if (replaced) {
+        return outcome(Result::Refused, std::move(*replaced));
     }
 
     const std::string lineEnd = LineLayout(startupSettings(), request.lineEnd).lineEnd();

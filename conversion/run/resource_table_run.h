@@ -18,8 +18,8 @@ struct ResourceTableRequest {
     std::string id;
     std::string baseFolder; // the paths are taken inside it; the current folder where empty
     std::vector<std::string> fileNames;
-    // A file of more names, one to a line, after those of fileNames; none where empty.
-    std::string listName;
+    // Files of more names, one to a line, read in this order after fileNames.
+    std::vector<std::string> listNames;
     std::string targetName; // the table's source
     std::string headerName; // the bundle's header; none where empty
     UnchangedTarget unchangedHeader = UnchangedTarget::Replace;
@@ -29,8 +29,8 @@ struct ResourceTableRequest {
 
 // Looks the files up without reading them, then writes the table, and the header where one is
 // asked for; both are replaced at the end, neither on a failure or a cancel. A file outside
-// the folder, one that is not a regular file, or two of one path fail the run; so does a
-// target that is one of the files.
+// the folder, one that is not a regular file, two of one path, or a list with a NUL byte in a
+// line fail the run; so does a target that is one of the files or of the lists.
 RunOutcome runResourceTable(const ResourceTableRequest& request, const RunControl& control = {});
 
 } // namespace octavel

@@ -160,23 +160,34 @@ int main(void)
 }
 
 // The table's entries sorted by path, each naming the definition of its place among the FILEs,
-// those of LIST after those given; lines end in CR LF unless told otherwise.
+// those of each LIST in turn after those given; lines end in CR LF unless told otherwise.
 TEST_F(CliResources, NumbersTheFilesInTheOrderGiven)
 {
     std::filesystem::create_directories(assets + "/img");
     writeFile(assets + "/zebra.txt", "zz");
     writeFile(assets + "/img/logo.png", "PNG");
-    writeFile(assets + "/alpha", "");
+    // A CR that ends no line belongs to the name.
+    const std::string alpha = assets + "/al\rpha";
+    writeFile(alpha, "");
     const std::string list = directory.file("list");
-    writeFile(list, assets + "/img/logo.png\n\n" + assets + "/alpha");
+    writeFile(list, assets + "/img/logo.png\n\n" + alpha);
+    // As written on Windows, with an empty line too.
+    const std::string windowsList = directory.file("windows list");
+    writeFile(windowsList, assets + "/img/logo.png\r\n\r\n");
+    const std::string alphaList = directory.file("alpha list");
+    writeFile(alphaList, alpha + "\n");
     const std::vector<ResourceEntry> entries = {
-        {"alpha", 2}, {"img/logo.png", 1}, {"zebra.txt", 0}};
+        {"al\rpha", 2}, {"img/logo.png", 1}, {"zebra.txt", 0}};
     const struct {
         std::vector<std::string> arguments;
         std::string input;
     } cases[] = {
         {{"--files-from", list, table, assets + "/zebra.txt"}, "/dev/null"},
         {{"--files-from=-", table, assets + "/zebra.txt"}, list},
+        // The same ID and folder again are no mistake.
+        {{"--files-from", windowsList, "--files-from=-", "--resources=ui", "--base", assets, table,
+          assets + "/zebra.txt"},
+         alphaList},
     };
     for (const auto& example : cases) {
         std::vector<std::string> arguments = {"--resources=ui", "--base=" + assets,
@@ -196,6 +207,46 @@ TEST_F(CliResources, NumbersTheFilesInTheOrderGiven)
     EXPECT_EQ(piped.exitCode, 0) << piped.err;
     EXPECT_EQ(piped.out,
               resourceTable("ui", std::vector<ResourceEntry>{{"img/logo.png", 0}}, "\n"));
+}
+
+// Run in x/y: DIR and ASSET alike start from there, relative or absolute, and ".." in DIR leads
+// out of the current folder as it does in an ASSET.
+TEST_F(CliResources, TakesRelativeNamesFromTheCurrentFolder)
+{
+    const std::filesystem::path root = std::filesystem::canonical(directory.path());
+    const std::string x = (root / "x").string();
+    const std::string y = (root / "x" / "y").string();
+    std::filesystem::create_directories(y);
+    std::filesystem::create_directories(root / "x" / "z");
+    writeFile(y + "/a.txt", "a");
+    const struct {
+        std::string base;
+        std::string asset;
+        std::string path; // refused as outside DIR where empty
+    } cases[] = {
+        {"..", "a.txt", "y/a.txt"},      {"..", "../y/a.txt", "y/a.txt"},
+        {"..", y + "/a.txt", "y/a.txt"}, {"../", "../../x/y/a.txt", "y/a.txt"},
+        {".", "../y/a.txt", "a.txt"},    {"../z/../y", "./a.txt", "a.txt"},
+        {x, "a.txt", "y/a.txt"},         {x + "/z/..", "../y/a.txt", "y/a.txt"},
+        {"../z", "a.txt", ""},           {"../z", "../y/a.txt", ""},
+        {"../z", y + "/a.txt", ""},      {x + "/z", "a.txt", ""},
+        {"../..", "a.txt", "x/y/a.txt"},
+    };
+    for (const auto& example : cases) {
+        const testing::CliResult result =
+            runCli({"--resources=ui", "--base", example.base, "--line-end=lf", "-", example.asset},
+                   directory, testing::CliSetup{.folder = y});
+        if (example.path.empty()) {
+            EXPECT_EQ(result.exitCode, 1) << example.base << " " << example.asset;
+            EXPECT_EQ(result.err, "octavel-cli: " +
+                                      messages::outsideFolder(example.asset, example.base) + "\n");
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << example.base << " " << example.asset << ": " << result.err;
+        EXPECT_EQ(result.out,
+                  resourceTable("ui", std::vector<ResourceEntry>{{example.path, 0}}, "\n"))
+            << example.base << " " << example.asset;
+    }
 }
 
 TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
@@ -218,6 +269,10 @@ TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
         {{"--resources=ui", "--files-from", "", table}, "option '--files-from' needs a file name"},
         {{"--base", assets, "source", table}, "option '--base' needs --resources"},
         {{"--files-from=list", "source", table}, "option '--files-from' needs --resources"},
+        {{"--resources=ui", "--resources=other", table},
+         "option '--resources' given twice, as 'ui' and 'other'"},
+        {{"--resources=ui", "--base", assets, "--base=other", table},
+         "option '--base' given twice, as '" + assets + "' and 'other'"},
     };
     for (const auto& example : cases) {
         const testing::CliResult result = runCli(example.arguments, directory);
@@ -230,12 +285,17 @@ TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
 // What cannot stand in a table fails the run, and the old table and header stay as they were.
 TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
 {
+    using namespace std::string_literals;
     std::filesystem::create_directories(assets + "/folder");
     const std::string file = assets + "/a.txt";
     writeFile(file, "a");
+    writeFile(assets + "/b.txt", "b");
     writeFile(directory.file("outside"), "o");
     const std::string list = directory.file("list");
     writeFile(list, file + "\n");
+    // The system would be given the name up to the NUL byte, the table the whole line.
+    const std::string nulList = directory.file("nul list");
+    writeFile(nulList, assets + "/b.txt\r\n\n" + file + "\0.png\n"s);
     const struct {
         std::vector<std::string> names;
         std::string problem;
@@ -253,9 +313,12 @@ TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
         {{"--files-from", directory.file("no list"), table},
          messages::sourceNotOpened(directory.file("no list"),
                                    std::make_error_code(std::errc::no_such_file_or_directory))},
-        {{file, file}, messages::sameFile()},
-        {{"--files-from", list, list}, messages::sameFile()},
-        {{"--header", file, table, file}, messages::sameFile()},
+        {{"--files-from", list, "--files-from", nulList, table}, messages::nulInList(nulList, 3)},
+        {{assets + "/./a.txt", assets + "/b.txt", file},
+         messages::targetReplacesSource(assets + "/./a.txt", file)},
+        {{"--files-from", list, list}, messages::targetReplacesList(list, list)},
+        {{"--header", file, table, assets + "/b.txt", file},
+         messages::targetReplacesSource(file, file)},
         {{"--header", table, table}, messages::sameTargets()},
     };
     for (const auto& example : cases) {
@@ -270,8 +333,8 @@ TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
         EXPECT_EQ(readFile(table), "old");
         EXPECT_EQ(readFile(header), "old header");
         EXPECT_EQ(readFile(file), "a");
-        EXPECT_EQ(directory.names(),
-                  (std::vector<std::string>{"assets", "bundle.h", "list", "outside", "table.c"}));
+        EXPECT_EQ(directory.names(), (std::vector<std::string>{"assets", "bundle.h", "list",
+                                                               "nul list", "outside", "table.c"}));
     }
 }
 

@@ -94,6 +94,7 @@ struct CliSetup {
     // A session of its own whose terminal, /dev/tty, is the one standard error is on.
     bool standardErrorIsItsTerminal = false;
     std::string program = OCTAVEL_CLI_PATH; // another copy of octavel-cli to run
+    std::string folder = {};                // the run's current folder; the tests' own if empty
     // The locale's variables (LANGUAGE, LC_*, LANG) of the run; those of the tests go.
     std::vector<std::string> localeVariables = {"LC_ALL=C"};
 };
@@ -173,6 +174,9 @@ public:
             }
         }
         if (setup.withoutUnnamedFiles && !refuseUnnamedFiles()) {
+            ::_exit(127);
+        }
+        if (!setup.folder.empty() && ::chdir(setup.folder.c_str()) != 0) {
             ::_exit(127);
         }
         ::execve(argv[0], argv.data(), environment.data());
