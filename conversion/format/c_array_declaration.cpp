@@ -244,9 +244,13 @@ std::string cArrayOpening(const CArrayDeclaration& declaration, std::string_view
         appendLongLiteralsAllowed(text, lineEnd);
     }
     if (declaration.alignment > 0) {
-        // C99 and C++98 have no way to say it; they get the text without the alignment.
+        // C99 and C++98 have no way to say it; they get the text without the alignment. MSVC
+        // gives __cplusplus as 199711L unless /Zc:__cplusplus is given, and the standard it
+        // compiles in _MSVC_LANG.
         const std::string alignment = std::to_string(declaration.alignment);
-        text.append("#if defined(__cplusplus) && __cplusplus >= 201103L").append(lineEnd);
+        text.append("#if defined(__cplusplus) && (__cplusplus >= 201103L || "
+                    "(defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))")
+            .append(lineEnd);
         text.append("alignas(").append(alignment).append(")").append(lineEnd);
         text.append("#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L")
             .append(lineEnd);

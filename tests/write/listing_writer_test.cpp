@@ -140,7 +140,8 @@ TEST(ListingWriter, WrapsTheListingInADeclaration)
         {{0xFF},
          formatOf(startupSettings(), LineEnd::Lf, aligned),
          openingOf("a") +
-             "#if defined(__cplusplus) && __cplusplus >= 201103L\nalignas(64)\n"
+             "#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSVC_LANG) && "
+             "_MSVC_LANG >= 201103L))\nalignas(64)\n"
              "#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L\n_Alignas(64)\n"
              "#endif\nconst unsigned char a[] = {\n0xFF\n" +
              closingOf("a", 1, 1)},
