@@ -20,6 +20,7 @@
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/OctavelAssembly.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/OctavelNames.cmake")
 
 # Policies as this file expects them, whatever the calling project asks for: a function keeps the
 # policies of the place where it is defined.
@@ -83,18 +84,85 @@ function(_octavel_definition_extension variable target problem remedy)
     endif()
 endfunction()
 
-# _octavel_claim_header_name(<problem> <target> <name> <property>): a listing or a bundle of the
-# target gets the name, and its header "<name>.h", unless one has it already.
-function(_octavel_claim_header_name problem target name property)
-    foreach(kind IN ITEMS LISTING RESOURCE)
-        get_property(names TARGET "${target}" PROPERTY OCTAVEL_${kind}_NAMES)
-        if(name IN_LIST names)
-            string(REPLACE RESOURCE "resource bundle" kind "${kind}")
-            string(TOLOWER "${kind}" kind)
-            message(FATAL_ERROR "${problem}: the target already has a ${kind} named ${name}.")
-        endif()
-    endforeach()
-    set_property(TARGET "${target}" APPEND PROPERTY ${property} "${name}")
+# _octavel_check_name(<problem> <name>): NAME is an identifier that octavel-cli takes for an array
+# or a bundle, in C and in C++, or CMake stops and says why.
+function(_octavel_check_name problem name)
+    if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+        message(FATAL_ERROR "${problem}: NAME \"${name}\" is not a C identifier.")
+    endif()
+    # C keeps __x and _X; C++ any name that holds __, as the count of x_ would: x__len.
+    if(name MATCHES "__|_$|^_[A-Z]")
+        message(FATAL_ERROR "${problem}: NAME \"${name}\" is one the compilers keep for "
+                            "themselves: it holds __, ends in _ or begins with _ and a capital.")
+    endif()
+    _octavel_reserved_names(reserved)
+    if(name IN_LIST reserved)
+        message(FATAL_ERROR "${problem}: NAME \"${name}\" is a keyword of C or C++, main or a "
+                            "macro that gcc predefines.")
+    endif()
+endfunction()
+
+# _octavel_claim_names(<problem> <target> <name> LISTING|RESOURCE): a listing or a bundle of the
+# target gets the name, its header "<name>.h" and its symbols, unless another of the target's has
+# one of them: a listing defines NAME and NAME_len, a bundle NAME_N and NAME_N_len for each file
+# N, NAME_resources, NAME_count and NAME_find. A bundle's N may be any number, as a glob's files
+# come and go.
+function(_octavel_claim_names problem target name kind)
+    get_property(listings TARGET "${target}" PROPERTY OCTAVEL_LISTING_NAMES)
+    get_property(bundles TARGET "${target}" PROPERTY OCTAVEL_RESOURCE_NAMES)
+    if(name IN_LIST listings)
+        message(FATAL_ERROR "${problem}: the target already has a listing named ${name}.")
+    elseif(name IN_LIST bundles)
+        message(FATAL_ERROR "${problem}: the target already has a resource bundle named ${name}.")
+    endif()
+    set(bundle_symbols "_((0|[1-9][0-9]*)(_len)?|resources|count|find)$")
+    set(clash "")
+    if(kind STREQUAL "LISTING")
+        foreach(bundle IN LISTS bundles)
+            if(name MATCHES "^${bundle}${bundle_symbols}")
+                set(clash "the target's resource bundle ${bundle}")
+            endif()
+        endforeach()
+        foreach(listing IN LISTS listings)
+            if(name STREQUAL "${listing}_len" OR listing STREQUAL "${name}_len")
+                set(clash "the target's listing ${listing}")
+            endif()
+        endforeach()
+    else()
+        foreach(listing IN LISTS listings)
+            if(listing MATCHES "^${name}${bundle_symbols}")
+                set(clash "the target's listing ${listing}")
+            endif()
+        endforeach()
+    endif()
+    if(NOT clash STREQUAL "")
+        string(REPLACE RESOURCE "resource bundle" kind "${kind}")
+        string(TOLOWER "${kind}" kind)
+        message(FATAL_ERROR "${problem}: the ${kind} ${name} and ${clash} would define a symbol of "
+                            "the same name; a listing defines NAME and NAME_len, a bundle NAME_N "
+                            "and NAME_N_len for its files, NAME_resources, NAME_count and "
+                            "NAME_find.")
+    endif()
+    set_property(TARGET "${target}" APPEND PROPERTY OCTAVEL_${kind}_NAMES "${name}")
+endfunction()
+
+# _octavel_check_path(<problem> <what> <path>): the absolute path reaches the build tools and
+# octavel-cli as written, or CMake stops and names it.
+function(_octavel_check_path problem what path)
+    # CMake takes ";" for a list, a backslash for a folder and "$<" for an expression; make and
+    # Ninja take "$(" for a variable and "|" for a separator of their own, and neither they nor the
+    # list of names that octavel-cli reads carry a line break.
+    if(path MATCHES "[;\\\\|\n\r]|\\$[(<]")
+        message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \";\", a backslash, \"|\", "
+                            "\"$(\", \"$<\" or a line break, which CMake or the build tools take "
+                            "for their own; give it a name without them.")
+    endif()
+    # A Makefile's rule takes ":" for its own and ends a name at a tab or a blank at its end.
+    if(CMAKE_GENERATOR STREQUAL "Unix Makefiles" AND path MATCHES "[:\t]|[ ]$")
+        message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \":\" or a tab, or ends in a "
+                            "blank, which a Makefile cannot name; give it another name, or "
+                            "generate for Ninja.")
+    endif()
 endfunction()
 
 # _octavel_add_include_folder(<target> <folder>): the target's files find the headers of
@@ -156,8 +224,18 @@ function(octavel_add_listing target)
             message(FATAL_ERROR "${problem}: ${keyword} is missing.")
         endif()
     endforeach()
-    if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-        message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
+    _octavel_check_name("${problem}" "${arg_NAME}")
+    # An array that links from other files under a name of the C library would stand in for the
+    # library's own function or object in the whole program.
+    if(NOT arg_STATIC)
+        _octavel_c_library_names(library)
+        foreach(symbol IN ITEMS "${arg_NAME}" "${arg_NAME}_len")
+            if(symbol IN_LIST library)
+                message(FATAL_ERROR "${problem}: ${symbol} is a name of the C library, which the "
+                                    "bytes would take from it; give another NAME, or HEADER_ONLY "
+                                    "STATIC.")
+            endif()
+        endforeach()
     endif()
     set(form array)
     if(DEFINED arg_FORM)
@@ -221,11 +299,9 @@ function(octavel_add_listing target)
                                 "carriage return, which the build tools cannot pass on.")
         endif()
     endforeach()
-    # CMake takes ";" for a list, a backslash for a folder and "$<" for an expression.
-    if(arg_SOURCE MATCHES "[;\\\\]|\\$<")
-        message(FATAL_ERROR "${problem}: SOURCE \"${arg_SOURCE}\" holds a \";\", a backslash or "
-                            "\"$<\"; give the file a name without them.")
-    endif()
+    cmake_path(ABSOLUTE_PATH arg_SOURCE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+               OUTPUT_VARIABLE source)
+    _octavel_check_path("${problem}" SOURCE "${source}")
     if(form MATCHES "^(asm|incbin)$")
         _octavel_assembler_language(assembler_language "${problem}: FORM ${form}")
         set(definition_extension s)
@@ -233,9 +309,8 @@ function(octavel_add_listing target)
         _octavel_definition_extension(definition_extension "${target}" "${problem}"
                                       "; enable one, or give HEADER_ONLY")
     endif()
-    _octavel_claim_header_name("${problem}" "${target}" "${arg_NAME}" OCTAVEL_LISTING_NAMES)
+    _octavel_claim_names("${problem}" "${target}" "${arg_NAME}" LISTING)
 
-    get_filename_component(source "${arg_SOURCE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     # A folder per target: two targets may list the same file under the same name. Only its
     # include/ is searched, so the definitions and the header's first copy stay out of sight.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")

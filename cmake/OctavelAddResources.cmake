@@ -5,10 +5,13 @@
 # <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
 # sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of
 # their own, <id>_N for the file N of FILES (from 0), listed with its header by
-# `octavel-cli --c-string`, or with FORM array `--c-array --nul`, and compiled alone;
-# `octavel-cli --resources` writes the table, which takes each size from the file's header
-# and is compiled again only when a size or the list of files changes.
+# `octavel-cli --c-string`, or with FORM array `--c-array --nul`, the default where MSVC compiles
+# them, and compiled alone; `octavel-cli --resources` writes the table, which takes each size from
+# the file's header and is compiled again only when a size or the list of files changes.
 # Relative FILES and BASE are taken from the calling folder; FILES may be empty.
+# <id> must be unique among the bundles and listings of one program: two libraries with bundles
+# of one NAME linked into one program would share one table. CMake stops where a listing of the
+# target would define one of the bundle's symbols, and where octavel-cli would refuse a name.
 
 include_guard(GLOBAL)
 include("${CMAKE_CURRENT_LIST_DIR}/OctavelAddListing.cmake")
@@ -63,16 +66,12 @@ function(octavel_add_resources target)
             message(FATAL_ERROR "${problem}: ${keyword} is missing.")
         endif()
     endforeach()
-    if(NOT arg_NAME MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-        message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" is not a C identifier.")
-    endif()
-    set(declaring_option "--c-string")
+    _octavel_check_name("${problem}" "${arg_NAME}")
     if(DEFINED arg_FORM)
         string(TOLOWER "${arg_FORM}" form)
         if(NOT form MATCHES "^(array|string)$")
             message(FATAL_ERROR "${problem}: FORM is \"${arg_FORM}\", not array or string.")
         endif()
-        set(declaring_option "--c-${form}")
     endif()
     # A 0 after every file's bytes, NUL or not: the table takes each size as the array's less
     # that 0, which an empty file's array of one 0 byte needs too.
@@ -82,23 +81,15 @@ function(octavel_add_resources target)
     endif()
     set(base "${CMAKE_CURRENT_SOURCE_DIR}")
     if(DEFINED arg_BASE)
-        if(arg_BASE MATCHES "[\\\\\n\r]|\\$<")
-            message(FATAL_ERROR "${problem}: BASE \"${arg_BASE}\" holds a backslash, a line break "
-                                "or \"$<\"; give a folder without them.")
-        endif()
         set(base "${arg_BASE}")
     endif()
     cmake_path(ABSOLUTE_PATH base BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    _octavel_check_path("${problem}" BASE "${base}")
     set(files "")
     set(paths "")
     foreach(file IN LISTS arg_FILES)
-        # CMake takes a backslash for a folder and "$<" for an expression; the list of names that
-        # octavel-cli reads holds one to a line.
-        if(file MATCHES "[\\\\\n\r]|\\$<")
-            message(FATAL_ERROR "${problem}: the file \"${file}\" holds a backslash, a line break "
-                                "or \"$<\"; give it a name without them.")
-        endif()
         cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        _octavel_check_path("${problem}" "the file" "${file}")
         cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${base}" OUTPUT_VARIABLE path)
         if(path STREQUAL "" OR path STREQUAL "." OR path MATCHES "^\\.\\.(/|$)")
             message(FATAL_ERROR "${problem}: the file \"${file}\" lies outside BASE \"${base}\".")
@@ -125,8 +116,32 @@ function(octavel_add_resources target)
         endforeach()
     endif()
 
+    # octavel-cli refuses to give a file's array or its count a name of the C library.
+    _octavel_c_library_names(library)
+    list(FILTER library INCLUDE REGEX "^${arg_NAME}_(0|[1-9][0-9]*)(_len)?$")
+    foreach(symbol IN LISTS library)
+        string(REGEX REPLACE "^${arg_NAME}_([0-9]+).*" "\\1" index "${symbol}")
+        if(index LESS count)
+            message(FATAL_ERROR "${problem}: ${symbol}, a name of the bytes of a file, is one of "
+                                "the C library, which they would take from it; give another "
+                                "NAME.")
+        endif()
+    endforeach()
+
     _octavel_definition_extension(extension "${target}" "${problem}" "")
-    _octavel_claim_header_name("${problem}" "${target}" "${arg_NAME}" OCTAVEL_RESOURCE_NAMES)
+    # String literals compile many times as fast, but MSVC ends one at about 64 KiB.
+    if(NOT DEFINED arg_FORM)
+        set(language C)
+        if(extension STREQUAL "cpp")
+            set(language CXX)
+        endif()
+        set(form string)
+        if(CMAKE_${language}_COMPILER_ID STREQUAL "MSVC")
+            set(form array)
+        endif()
+    endif()
+    set(declaring_option "--c-${form}")
+    _octavel_claim_names("${problem}" "${target}" "${arg_NAME}" RESOURCE)
 
     # A folder per target, as for listings. include/ holds the bundle's header alone, and is
     # searched; the table includes each file's header from its own folder.

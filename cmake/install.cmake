@@ -45,6 +45,7 @@ install(FILES
         cmake/OctavelAddListing.cmake
         cmake/OctavelAddResources.cmake
         cmake/OctavelAssembly.cmake
+        cmake/OctavelNames.cmake
         ${PROJECT_BINARY_DIR}/OctavelConfigVersion.cmake
     DESTINATION ${octavel_package_dir} COMPONENT cli)
 

@@ -8,7 +8,8 @@
 # name would take the symbol's place in the program. A name counts where
 # `const unsigned char NAME[] = {0};` next to all those headers does not compile with -Wall
 # -Wextra -pedantic, or where a header defines it as a macro, even one that takes arguments.
-# What fails without any header, the compilers' own words, is the keyword list's.
+# What fails without any header, the compilers' own words, is the keyword list's. After the list
+# changes, scripts/cmake_names.cmake gives it to the CMake package.
 #   bash scripts/c_library_names.sh
 set -euo pipefail
 export LC_ALL=C

@@ -244,6 +244,10 @@ octavel_add_listing(user NAME logo)|octavel_add_listing(user): SOURCE is missing
 octavel_add_listing(user SOURCE logo.png)|octavel_add_listing(user): NAME is missing.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_END cr)|octavel_add_listing(user): LINE_END is "cr", not lf or crlf.
 octavel_add_listing(user SOURCE logo.png NAME my-logo)|octavel_add_listing(user): NAME "my-logo" is not a C identifier.
+octavel_add_listing(user SOURCE logo.png NAME int)|octavel_add_listing(user): NAME "int" is a keyword of C or C++, main or a macro that gcc predefines.
+octavel_add_listing(user SOURCE logo.png NAME linux)|octavel_add_listing(user): NAME "linux" is a keyword of C or C++, main or a macro that gcc predefines.
+octavel_add_listing(user SOURCE logo.png NAME _Logo)|octavel_add_listing(user): NAME "_Logo" is one the compilers keep for themselves: it holds __, ends in _ or begins with _ and a capital.
+octavel_add_listing(user SOURCE logo.png NAME time)|octavel_add_listing(user): time is a name of the C library, which the bytes would take from it; give another NAME, or HEADER_ONLY STATIC.
 octavel_add_listing(user SOURCE logo.png NAME logo ALIGN)|octavel_add_listing(user): ALIGN needs a value.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX STATIC)|octavel_add_listing(user): LINE_PREFIX needs a value; "" gives an empty text.
 octavel_add_listing(user SOURCE logo.png NAME logo BYTES_PER_LINE "")|octavel_add_listing(user): BYTES_PER_LINE must not be empty.
@@ -262,10 +266,15 @@ octavel_add_listing(user SOURCE logo.png NAME logo LINE_ENDS lf)|octavel_add_lis
 octavel_add_listing(nobody SOURCE logo.png NAME logo)|octavel_add_listing(nobody): there is no target named "nobody".
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_SUFFIX ",$(id)")|octavel_add_listing(user): LINE_SUFFIX holds "$(", a line break or a carriage return, which the build tools cannot pass on.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_PREFIX "a\\nb")|octavel_add_listing(user): LINE_PREFIX holds "$(", a line break or a carriage return, which the build tools cannot pass on.
-octavel_add_listing(user SOURCE "semi;colon.png" NAME logo)|octavel_add_listing(user): SOURCE "semi;colon.png" holds a ";", a backslash or "$<"; give the file a name without them.
-octavel_add_listing(user SOURCE "back\\\\slash.png" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
-octavel_add_listing(user SOURCE "$<TARGET_FILE:user>" NAME logo)|holds a ";", a backslash or "$<"; give the file a name without them.
+octavel_add_listing(user SOURCE "semi;colon.png" NAME logo)|octavel_add_listing(user): SOURCE "
+octavel_add_listing(user SOURCE "semi;colon.png" NAME logo)|semi;colon.png" holds a ";", a backslash, "|", "$(", "$<" or a line break, which CMake or the build tools take for their own; give it a name without them.
+octavel_add_listing(user SOURCE "back\\\\slash.png" NAME logo)|slash.png" holds a ";", a backslash, "|", "$(", "$<" or a line break
+octavel_add_listing(user SOURCE "$<TARGET_FILE:user>" NAME logo)|$<TARGET_FILE:user>" holds a ";", a backslash, "|", "$(", "$<" or a line break
+octavel_add_listing(user SOURCE "logo$(id).png" NAME logo)|logo$(id).png" holds a ";", a backslash, "|", "$(", "$<" or a line break
+set(CMAKE_GENERATOR "Unix Makefiles")\noctavel_add_listing(user SOURCE "12:00.png" NAME logo)|12:00.png" holds a ":" or a tab, or ends in a blank, which a Makefile cannot name; give it another name, or generate for Ninja.
 octavel_add_listing(user SOURCE a.png NAME logo HEADER_ONLY)\noctavel_add_listing(user SOURCE b.png NAME logo HEADER_ONLY)|octavel_add_listing(user): the target already has a listing named logo.
+octavel_add_listing(user SOURCE a.png NAME logo HEADER_ONLY)\noctavel_add_listing(user SOURCE b.png NAME logo_len HEADER_ONLY)|octavel_add_listing(user): the listing logo_len and the target's listing logo would define a symbol of the same name
+octavel_add_listing(user SOURCE a.png NAME logo_len HEADER_ONLY)\noctavel_add_listing(user SOURCE b.png NAME logo HEADER_ONLY)|octavel_add_listing(user): the listing logo and the target's listing logo_len would define
 file(WRITE ${CMAKE_BINARY_DIR}/elsewhere/CMakeLists.txt "octavel_add_listing(user SOURCE logo.png NAME logo)")\nadd_subdirectory(${CMAKE_BINARY_DIR}/elsewhere elsewhere-build)|octavel_add_listing(user): call it in
 octavel_add_listing(user SOURCE logo.png NAME logo NAME icon)|octavel_add_listing(user): NAME is given twice.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_END lf OFFSET 1 LINE_END lf)|octavel_add_listing(user): LINE_END is given twice.

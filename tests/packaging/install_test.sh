@@ -19,6 +19,7 @@ command_line=(
     lib/cmake/Octavel/OctavelTargets.cmake
     lib/cmake/Octavel/OctavelAddListing.cmake
     lib/cmake/Octavel/OctavelAssembly.cmake
+    lib/cmake/Octavel/OctavelNames.cmake
     share/locale/de/LC_MESSAGES/octavel.mo
 )
 window=(

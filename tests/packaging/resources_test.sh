@@ -86,9 +86,10 @@ check_added_and_removed() {
     check_programs "$programs" "$assets" "$what: a file removed"
 }
 
-# Forty files in nested folders, one of them empty, names with blanks and letters beyond
-# ASCII, and one of several MiB.
-assets=$work/assets
+# Forty files in nested folders, one of them empty, names with blanks, letters beyond ASCII and
+# what shells and build tools take for their own, and one of several MiB, in a folder with such a
+# name too.
+assets="$work/as'sets #\$x"
 for index in $(seq 0 39); do
     folder=$assets/d$((index % 4))/e$((index % 3))
     mkdir -p "$folder"
@@ -97,6 +98,8 @@ done
 mkdir -p "$assets/with blank" "$assets/Ünïcödé"
 printf 'Grüße aus der Datei' >"$assets/with blank/Grüße.txt"
 printf 'naïve' >"$assets/Ünïcödé/café au lait.txt"
+# A '"' breaks CMake's own check of the glob (CMake 3.25), not the bundle.
+printf 'odd' >"$assets/-a #'\$b\$\$c*%=.txt"
 head -c $((5 * 1024 * 1024 + 3)) /dev/urandom >"$assets/big.bin"
 
 prefix=$work/prefix
@@ -113,6 +116,8 @@ for generator in "Unix Makefiles" Ninja; do
     check_added_and_removed "$programs" "$assets" "$generator"
 done
 
+# Ninja takes a ":", which a Makefile cannot.
+printf 'colon' >"$assets/d1/12:00.txt"
 in_tree=$work/in-tree
 configure -S "$project" -B "$in_tree" -G Ninja -DOCTAVEL_SOURCE_DIR="$source_dir" -DASSETS="$assets"
 build "$in_tree"
@@ -131,6 +136,24 @@ configure -S "$project" -B "$work/many-build" -G Ninja -DCMAKE_PREFIX_PATH="$pre
 build "$work/many-build"
 check_programs "$work/many-build" "$many" "2000 files"
 
+# Right calls generate the project, whose commands show the form and names they chose.
+while IFS='|' read -r call command; do
+    printf '%b\n' "$call" >"$work/call.cmake"
+    rm -rf "$work/generated"
+    if ! cmake -S "$source_dir/tests/packaging/listing_misuse" -B "$work/generated" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCALL="$work/call.cmake" >"$work/generated.log" 2>&1; then
+        fail "refused: $call"
+        cat "$work/generated.log"
+    elif ! grep -qF -- "$command" "$work/generated/build.ninja"; then
+        fail "$call: no command holds [$command]"
+    fi
+done <<'EOF'
+enable_language(C)\noctavel_add_resources(user NAME ui FILES a.png)|--c-string=ui_0
+enable_language(C)\nset(CMAKE_C_COMPILER_ID MSVC)\noctavel_add_resources(user NAME ui FILES a.png)|--c-array=ui_0
+enable_language(C)\noctavel_add_resources(user NAME M_PI FILES a.png b.png)|--c-string=M_PI_1
+enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME time HEADER_ONLY STATIC)|--c-array=time --static
+EOF
+
 # Wrong calls stop at configure time and say why.
 while IFS='|' read -r call message; do
     misuse=$work/misuse
@@ -147,6 +170,11 @@ done <<'EOF'
 octavel_add_resources(user NAME ui)|octavel_add_resources(user): FILES is missing.
 octavel_add_resources(user FILES a.png)|octavel_add_resources(user): NAME is missing.
 octavel_add_resources(user NAME my-ui FILES a.png)|octavel_add_resources(user): NAME "my-ui" is not a C identifier.
+octavel_add_resources(user NAME int FILES a.png)|octavel_add_resources(user): NAME "int" is a keyword of C or C++, main or a macro that gcc predefines.
+octavel_add_resources(user NAME a__b FILES a.png)|octavel_add_resources(user): NAME "a__b" is one the compilers keep for themselves: it holds __, ends in _ or begins with _ and a capital.
+octavel_add_resources(user NAME _R FILES a.png)|NAME "_R" is one the compilers keep for themselves
+octavel_add_resources(user NAME ui_ FILES a.png)|NAME "ui_" is one the compilers keep for themselves
+octavel_add_resources(user NAME M_PI FILES a.png b.png c.png)|octavel_add_resources(user): M_PI_2, a name of the bytes of a file, is one of the C library, which they would take from it; give another NAME.
 octavel_add_resources(user NAME ui FILES a.png NAME other)|octavel_add_resources(user): NAME is given twice.
 octavel_add_resources(user NAME ui BASE FILES a.png)|octavel_add_resources(user): BASE needs a value.
 octavel_add_resources(user NAME ui BASE "" FILES a.png)|octavel_add_resources(user): BASE must not be empty.
@@ -157,12 +185,27 @@ octavel_add_resources(user NAME ui BASE assets FILES assets/a.png other/b.png)|o
 octavel_add_resources(user NAME ui BASE assets FILES assets/a.png other/b.png)|other/b.png" lies outside BASE "
 octavel_add_resources(user NAME ui BASE assets FILES assets)|assets" lies outside BASE "
 octavel_add_resources(user NAME ui FILES a.png b.png ./a.png)|a.png" have the same path "a.png" in BASE.
-octavel_add_resources(user NAME ui FILES "back\\\\slash.png")|holds a backslash, a line break or "$<"; give it a name without them.
-octavel_add_resources(user NAME ui FILES "$<TARGET_FILE:user>")|holds a backslash, a line break or "$<"; give it a name without them.
+octavel_add_resources(user NAME ui FILES "back\\\\slash.png")|slash.png" holds a ";", a backslash, "|", "$(", "$<" or a line break, which CMake or the build tools take for their own; give it a name without them.
+octavel_add_resources(user NAME ui FILES "$<TARGET_FILE:user>")|octavel_add_resources(user): the file "
+octavel_add_resources(user NAME ui FILES "$<TARGET_FILE:user>")|$<TARGET_FILE:user>" holds a ";", a backslash, "|", "$(",
+octavel_add_resources(user NAME ui FILES "a$(id).png")|a$(id).png" holds a ";", a backslash, "|", "$(",
+string(ASCII 124 bar)\noctavel_add_resources(user NAME ui FILES "a${bar}b.png")|a|b.png" holds a ";", a backslash, "|", "$(",
+octavel_add_resources(user NAME ui BASE "x$(id)" FILES "x$(id)/a.png")|octavel_add_resources(user): BASE "
+octavel_add_resources(user NAME ui BASE "x$(id)" FILES "x$(id)/a.png")|x$(id)" holds a ";", a backslash, "|", "$(",
+set(CMAKE_GENERATOR "Unix Makefiles")\noctavel_add_resources(user NAME ui FILES "12:00.png")|12:00.png" holds a ":" or a tab, or ends in a blank, which a Makefile cannot name; give it another name, or generate for Ninja.
+set(CMAKE_GENERATOR "Unix Makefiles")\noctavel_add_resources(user NAME ui FILES "tab\tbed.png")|bed.png" holds a ":" or a tab, or ends in a blank
+set(CMAKE_GENERATOR "Unix Makefiles")\noctavel_add_resources(user NAME ui FILES "a.png ")|a.png " holds a ":" or a tab, or ends in a blank
 octavel_add_resources(user NAME ui FILES a.png)|octavel_add_resources(user): the folder enables neither C nor CXX, one of which compiles the bytes.
 enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME ui)\noctavel_add_resources(user NAME ui FILES b.png)|octavel_add_resources(user): the target already has a listing named ui.
 enable_language(C)\noctavel_add_resources(user NAME ui FILES b.png)\noctavel_add_listing(user SOURCE a.png NAME ui)|octavel_add_listing(user): the target already has a resource bundle named ui.
 enable_language(C)\noctavel_add_resources(user NAME ui FILES a.png)\noctavel_add_resources(user NAME ui FILES b.png)|octavel_add_resources(user): the target already has a resource bundle named ui.
+enable_language(C)\noctavel_add_resources(user NAME r FILES a.png)\noctavel_add_listing(user SOURCE b.png NAME r_0)|octavel_add_listing(user): the listing r_0 and the target's resource bundle r would define a symbol of the same name; a listing defines NAME and NAME_len, a bundle NAME_N and NAME_N_len for its files, NAME_resources, NAME_count and NAME_find.
+enable_language(C)\noctavel_add_resources(user NAME r FILES a.png)\noctavel_add_listing(user SOURCE b.png NAME r_3_len)|the listing r_3_len and the target's resource bundle r would define
+enable_language(C)\noctavel_add_resources(user NAME r FILES a.png)\noctavel_add_listing(user SOURCE b.png NAME r_resources)|the listing r_resources and the target's resource bundle r would define
+enable_language(C)\noctavel_add_resources(user NAME r FILES a.png)\noctavel_add_listing(user SOURCE b.png NAME r_count)|the listing r_count and the target's resource bundle r would define
+enable_language(C)\noctavel_add_resources(user NAME r FILES a.png)\noctavel_add_listing(user SOURCE b.png NAME r_find)|the listing r_find and the target's resource bundle r would define
+enable_language(C)\noctavel_add_listing(user SOURCE b.png NAME r_0)\noctavel_add_resources(user NAME r FILES a.png)|octavel_add_resources(user): the resource bundle r and the target's listing r_0 would define a symbol of the same name
+enable_language(C)\noctavel_add_listing(user SOURCE b.png NAME r_find)\noctavel_add_resources(user NAME r FILES a.png)|the resource bundle r and the target's listing r_find would define
 EOF
 
 exit $status
