@@ -74,14 +74,16 @@ else
 fi
 pages=(octavel-cli)
 [ "$with_window" = 1 ] && pages+=(octavel)
+# Each reader takes all zcat writes: one that stops early would end zcat by SIGPIPE, which
+# pipefail counts as a failure.
 for page in "${pages[@]}"; do
     page_file=$prefix/share/man/man1/$page.1.gz
-    zcat "$page_file" | grep -q "^\\.TH ${page^^} 1" || { echo "no manual page inside $page.1.gz"; status=1; }
+    zcat "$page_file" | grep "^\\.TH ${page^^} 1" >/dev/null || { echo "no manual page inside $page.1.gz"; status=1; }
     if zgrep -q '@[A-Z_]*@' "$page_file"; then
         echo "the manual page $page.1.gz has an unfilled placeholder"; status=1
     fi
 done
-zcat "$prefix/share/doc/octavel-cli/changelog.gz" | head -1 | grep -q "^octavel ($("$prefix/bin/octavel-cli" --version | cut -d' ' -f2)) " ||
+zcat "$prefix/share/doc/octavel-cli/changelog.gz" | sed -n 1p | grep -q "^octavel ($("$prefix/bin/octavel-cli" --version | cut -d' ' -f2)) " ||
     { echo "the changelog does not begin with this version"; status=1; }
 
 printf 'MZ\x90\x00\x03\x00\x00\x00\x04\x00\x00\x00\xff\xff\x00\x00\xb8' >"$work/sample.bin"
