@@ -165,6 +165,30 @@ function(_octavel_check_path problem what path)
     endif()
 endfunction()
 
+# _octavel_check_unhidden(<problem> <target> <included>): #include "<included>" finds a file of
+# that name beside the including file first, which would hide the generated header from the
+# target's files in that folder.
+function(_octavel_check_unhidden problem target included)
+    get_target_property(sources "${target}" SOURCES)
+    get_target_property(source_dir "${target}" SOURCE_DIR)
+    set(folders "")
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\$<")
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
+            cmake_path(GET source PARENT_PATH folder)
+            list(APPEND folders "${folder}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(folder IN LISTS folders)
+        if(EXISTS "${folder}/${included}" AND NOT IS_DIRECTORY "${folder}/${included}")
+            message(FATAL_ERROR "${problem}: #include \"${included}\" would find "
+                                "${folder}/${included} instead of the generated header; give "
+                                "another NAME.")
+        endif()
+    endforeach()
+endfunction()
+
 # _octavel_add_include_folder(<target> <folder>): the target's files find the headers of
 # <folder> by #include "<NAME>.h" only, where the compiler allows: a NAME such as time must
 # not hide <time.h> from the whole target.
@@ -413,6 +437,7 @@ function(octavel_add_listing target)
     # source, which would compile the other files again whenever the bytes change.
     set_source_files_properties("${generated}" PROPERTIES
         SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    _octavel_check_unhidden("${problem}" "${target}" "${included}")
     _octavel_add_include_folder("${target}" "${include_folder}")
 endfunction()
 

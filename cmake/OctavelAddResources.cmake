@@ -4,10 +4,11 @@
 # Bundles FILES for one lookup by path: "<id>.h" declares struct octavel_resource, the table
 # <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
 # sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of
-# their own, <id>_N for the file N of FILES (from 0), listed with its header by
-# `octavel-cli --c-string`, or with FORM array `--c-array --nul`, the default where MSVC compiles
-# them, and compiled alone; `octavel-cli --resources` writes the table, which takes each size from
-# the file's header and is compiled again only when a size or the list of files changes.
+# their own, <id>_N, N a place from 0 that the file keeps while it stays in FILES, listed with
+# its header by `octavel-cli --c-string`, or with FORM array `--c-array --nul`, the default where
+# MSVC compiles them, and compiled alone; `octavel-cli --resources` writes the table, which takes
+# each size from the file's header and is compiled again only when a size or the list of files
+# changes.
 # Relative FILES and BASE are taken from the calling folder; FILES may be empty.
 # <id> must be unique among the bundles and listings of one program: two libraries with bundles
 # of one NAME linked into one program would share one table. CMake stops where a listing of the
@@ -23,6 +24,53 @@ if(POLICY CMP0174)
     cmake_policy(SET CMP0174 NEW)
 endif()
 
+# _octavel_keep_places(<out> <old> <files>): <files> in the places they had in <old>, new ones in
+# the places of those gone, or at the end. A file added or taken away thus renames no other's
+# array, but that of a last one moved into a place left free: the build lists and compiles
+# those alone again.
+function(_octavel_keep_places out old files)
+    set(placed "")
+    set(free "")
+    set(index 0)
+    foreach(file IN LISTS old)
+        if(file IN_LIST files)
+            list(APPEND placed "${file}")
+        else()
+            list(APPEND placed "<gone>")
+            list(APPEND free ${index})
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    foreach(file IN LISTS files)
+        if(NOT file IN_LIST placed)
+            if(free)
+                list(POP_FRONT free place)
+                list(REMOVE_AT placed ${place})
+                list(INSERT placed ${place} "${file}")
+            else()
+                list(APPEND placed "${file}")
+            endif()
+        endif()
+    endforeach()
+    # Places still free take the last files, from the end.
+    foreach(place IN LISTS free "")
+        while(placed)
+            list(GET placed -1 last)
+            if(NOT last STREQUAL "<gone>")
+                break()
+            endif()
+            list(POP_BACK placed)
+        endwhile()
+        list(LENGTH placed length)
+        if(place STREQUAL "" OR NOT place LESS length)
+            break()
+        endif()
+        list(POP_BACK placed last)
+        list(REMOVE_AT placed ${place})
+        list(INSERT placed ${place} "${last}")
+    endforeach()
+    set(${out} "${placed}" PARENT_SCOPE)
+endfunction()
 function(octavel_add_resources target)
     set(values NAME BASE FORM ALIGN)
     cmake_parse_arguments(PARSE_ARGV 1 arg "NUL" "${values}" "FILES")
@@ -142,6 +190,7 @@ function(octavel_add_resources target)
     endif()
     set(declaring_option "--c-${form}")
     _octavel_claim_names("${problem}" "${target}" "${arg_NAME}" RESOURCE)
+    _octavel_check_unhidden("${problem}" "${target}" "${arg_NAME}.h")
 
     # A folder per target, as for listings. include/ holds the bundle's header alone, and is
     # searched; the table includes each file's header from its own folder.
@@ -153,10 +202,26 @@ function(octavel_add_resources target)
     # the table takes: so it is the size of the bytes compiled, whatever became of the file
     # since. A header keeps its time while its size does, so that the table is compiled again
     # only when one changes.
+    set(list_file "${folder}/${arg_NAME}.files")
+    set(old_listed "")
+    set(old_files "")
+    if(EXISTS "${list_file}")
+        file(READ "${list_file}" old_listed)
+        string(REGEX REPLACE "\n$" "" old_files "${old_listed}")
+        string(REPLACE "\n" ";" old_files "${old_files}")
+    endif()
+    _octavel_keep_places(placed "${old_files}" "${files}")
+    set(placed_paths "")
+    foreach(file IN LISTS placed)
+        list(FIND files "${file}" place)
+        list(GET paths ${place} path)
+        list(APPEND placed_paths "${path}")
+    endforeach()
+
     set(definitions "")
     set(headers "")
     set(index 0)
-    foreach(entry IN ZIP_LISTS files paths)
+    foreach(entry IN ZIP_LISTS placed placed_paths)
         set(definition "${folder}/${arg_NAME}_${index}.${extension}")
         set(header "${folder}/${arg_NAME}_${index}.h")
         add_custom_command(OUTPUT "${definition}"
@@ -174,13 +239,8 @@ function(octavel_add_resources target)
 
     # The names go to octavel-cli in a file, which no command line limits, and which is written
     # only when the list changes, so that the table is made again only then.
-    set(list_file "${folder}/${arg_NAME}.files")
-    list(JOIN files "\n" listed)
+    list(JOIN placed "\n" listed)
     set(listed "${listed}\n")
-    set(old_listed "")
-    if(EXISTS "${list_file}")
-        file(READ "${list_file}" old_listed)
-    endif()
     if(NOT listed STREQUAL old_listed)
         file(WRITE "${list_file}" "${listed}")
     endif()

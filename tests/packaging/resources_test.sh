@@ -75,15 +75,27 @@ check_changes() {
     check_programs "$programs" "$assets" "$what: size changed"
 }
 # A file added to the folder, then taken away, is found and then no more.
+# Each file keeps the array it had: one added in the middle of the sorted glob is listed alone,
+# and one taken away gives its place to a single other file.
 check_added_and_removed() {
     local programs=$1 assets=$2 what=$3
     printf 'added' >"$assets/d1/added.txt"
     build "$programs"
     grep -q 'Making the table of assets for lookup_c' "$work/build.log" || fail "$what: a file added made no table"
+    expect_bundled "$what: a file added" "lookup_c d1/added.txt lookup_cxx d1/added.txt"
     check_programs "$programs" "$assets" "$what: a file added"
     rm "$assets/d1/added.txt"
     build "$programs"
+    expect_bundled "$what: the last file removed" ""
+    check_programs "$programs" "$assets" "$what: the last file removed"
+    mv "$assets/d0/e0/f0.bin" "$work/f0.bin"
+    build "$programs"
+    [ "$(grep -c 'Bundling' "$work/build.log")" -le 2 ] || fail "$what: a file removed listed more than one other again"
     check_programs "$programs" "$assets" "$what: a file removed"
+    mv "$work/f0.bin" "$assets/d0/e0/f0.bin"
+    build "$programs"
+    expect_bundled "$what: a file back" "lookup_c d0/e0/f0.bin lookup_cxx d0/e0/f0.bin"
+    check_programs "$programs" "$assets" "$what: a file back"
 }
 
 # Forty files in nested folders, one of them empty, names with blanks, letters beyond ASCII and
@@ -175,6 +187,8 @@ octavel_add_resources(user NAME a__b FILES a.png)|octavel_add_resources(user): N
 octavel_add_resources(user NAME _R FILES a.png)|NAME "_R" is one the compilers keep for themselves
 octavel_add_resources(user NAME ui_ FILES a.png)|NAME "ui_" is one the compilers keep for themselves
 octavel_add_resources(user NAME M_PI FILES a.png b.png c.png)|octavel_add_resources(user): M_PI_2, a name of the bytes of a file, is one of the C library, which they would take from it; give another NAME.
+enable_language(C)\nfile(WRITE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.h "")\ntarget_sources(user PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.c)\noctavel_add_resources(user NAME ui FILES a.png)|/src/ui.h instead of the generated header; give another NAME.
+enable_language(C)\nfile(WRITE ${CMAKE_CURRENT_BINARY_DIR}/src/logo.h "")\ntarget_sources(user PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.c)\noctavel_add_listing(user SOURCE a.png NAME logo)|octavel_add_listing(user): #include "logo.h" would find
 octavel_add_resources(user NAME ui FILES a.png NAME other)|octavel_add_resources(user): NAME is given twice.
 octavel_add_resources(user NAME ui BASE FILES a.png)|octavel_add_resources(user): BASE needs a value.
 octavel_add_resources(user NAME ui BASE "" FILES a.png)|octavel_add_resources(user): BASE must not be empty.
