@@ -167,13 +167,15 @@ endfunction()
 
 # _octavel_check_unhidden(<problem> <target> <included>): #include "<included>" finds a file of
 # that name beside the including file first, which would hide the generated header from the
-# target's files in that folder.
+# target's files in that folder. Only the target's sources known so far are looked at.
 function(_octavel_check_unhidden problem target included)
     get_target_property(sources "${target}" SOURCES)
     get_target_property(source_dir "${target}" SOURCE_DIR)
     set(folders "")
     foreach(source IN LISTS sources)
-        if(NOT source MATCHES "\\$<")
+        # Generated sources, the listings' own among them, stand beside their own headers.
+        get_source_file_property(generated "${source}" TARGET_DIRECTORY "${target}" GENERATED)
+        if(NOT source MATCHES "\\$<" AND NOT generated)
             cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
             cmake_path(GET source PARENT_PATH folder)
             list(APPEND folders "${folder}")
