@@ -84,6 +84,12 @@ std::optional<RunOutcome> readNameList(const std::string& name, NameConvention c
             break;
         }
         text.append(reinterpret_cast<const char*>(buffer.data()), read.bytes);
+        // Refused at that line: no need to read on, as from /dev/zero.
+        if (std::find(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.bytes),
+                      std::uint8_t{0}) !=
+            buffer.begin() + static_cast<std::ptrdiff_t>(read.bytes)) {
+            break;
+        }
     }
     return takeNames(text, name, names);
 }
@@ -115,7 +121,7 @@ std::optional<RunOutcome> makeAbsolute(std::filesystem::path& path,
 
 std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
                                        const std::vector<std::string>& names,
-                                       MeasuredFiles& measured)
+                                       const CancelFlag* cancel, MeasuredFiles& measured)
 {
     const std::string baseName = request.baseFolder.empty() ? "." : request.baseFolder;
     std::filesystem::path base(baseName);
@@ -124,6 +130,10 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
         return failed;
     }
     for (std::size_t index = 0; index < names.size(); ++index) {
+        // Many files on a slow disk take long to look up.
+        if (isCancelRequested(cancel)) {
+            return outcome(Result::Cancelled, messages::cancelled());
+        }
         const std::string& name = names[index];
         std::filesystem::path file(name);
         if (std::optional<RunOutcome> failed = makeAbsolute(file, current)) {
@@ -195,7 +205,7 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
         }
     }
     MeasuredFiles measured;
-    if (std::optional<RunOutcome> failed = measureFiles(request, names, measured)) {
+    if (std::optional<RunOutcome> failed = measureFiles(request, names, control.cancel, measured)) {
         return std::move(*failed);
     }
     std::optional<std::string> replaced = replacedInput(targetName, request, names, measured);

@@ -232,6 +232,19 @@ TEST_F(CliResources, TakesRelativeNamesFromTheCurrentFolder)
         {"../z", y + "/a.txt", ""},      {x + "/z", "a.txt", ""},
         {"../..", "a.txt", "x/y/a.txt"},
     };
+    // In a folder reached through a link, as the shell names it in $PWD.
+    std::filesystem::create_directory_symlink(y, root / "link");
+    const std::string link = (root / "link").string();
+    const struct {
+        std::string base;
+        std::string asset;
+    } linked[] = {{link, "a.txt"}, {".", link + "/a.txt"}, {"..", "../link/a.txt"}};
+    for (const auto& example : linked) {
+        const testing::CliResult result =
+            runCli({"--resources=ui", "--base", example.base, "--line-end=lf", "-", example.asset},
+                   directory, testing::CliSetup{.folder = link});
+        EXPECT_EQ(result.exitCode, 0) << example.base << " " << example.asset << ": " << result.err;
+    }
     for (const auto& example : cases) {
         const testing::CliResult result =
             runCli({"--resources=ui", "--base", example.base, "--line-end=lf", "-", example.asset},

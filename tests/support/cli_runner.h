@@ -122,10 +122,17 @@ public:
         }
         argv.push_back(nullptr);
         std::vector<char*> environment;
+        // As a shell's cd leaves it: $PWD names the folder as given, through links too.
+        const bool movesOn = !setup.folder.empty();
+        std::string pwd = "PWD=" + setup.folder;
         for (char** variable = environ; *variable; ++variable) {
-            if (!namesTheLocale(*variable)) {
+            if (!namesTheLocale(*variable) &&
+                !(movesOn && std::string_view(*variable).starts_with("PWD="))) {
                 environment.push_back(*variable);
             }
+        }
+        if (movesOn) {
+            environment.push_back(pwd.data());
         }
         for (const std::string& variable : setup.localeVariables) {
             environment.push_back(const_cast<char*>(variable.c_str()));
