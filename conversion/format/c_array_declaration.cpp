@@ -305,10 +305,20 @@ std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view 
     const std::string elements = std::to_string(cArrayElements(declaration, byteCount));
     std::string text;
     appendGuardOpening(text, declaration, Guarded::Header, lineEnd);
+    // What a table of many files checks: it takes the size of the bytes as the array's less
+    // the 0.
+    if (declaration.form == CArrayDeclaration::Form::StringLiterals || declaration.appendNul) {
+        text.append("#define ").append(nulTerminatedMacro(declaration.name)).append(lineEnd);
+    }
     appendDeclarations(text, declaration, elements, lineEnd);
     text.append("#else").append(lineEnd).append(sizeCheckOpening(declaration)).append(elements);
     text.append(sizeCheckClosing(lineEnd)).append("#endif").append(lineEnd);
     return text;
+}
+
+std::string nulTerminatedMacro(std::string_view name)
+{
+    return std::string("OCTAVEL_NUL_TERMINATED_").append(name);
 }
 
 bool needsTrailingZero(const CArrayDeclaration& declaration, std::uint64_t byteCount)

@@ -94,9 +94,13 @@ std::string cArrayClosing(const CArrayDeclaration& declaration, std::string_view
                           std::uint64_t byteCount);
 
 // A header of the declarations alone, for the other files of a program: the array with its
-// exact size, so that sizeof works there too, and NAME_len. Never for a static declaration.
+// exact size, so that sizeof works there too, and NAME_len; where a 0 follows the bytes, the
+// macro of nulTerminatedMacro(). Never for a static declaration.
 std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view lineEnd,
                          std::uint64_t byteCount);
+
+// The macro a header defines where a 0 follows the bytes of the array `name`.
+std::string nulTerminatedMacro(std::string_view name);
 
 // Whether a 0 byte must be listed after the bytes: the declaration's own, or one that stands in
 // for an empty source, since C before C23 has no empty initializer, and a header declares no

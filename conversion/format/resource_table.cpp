@@ -1,5 +1,7 @@
 #include "conversion/format/resource_table.h"
 
+#include "conversion/format/c_array_declaration.h"
+
 namespace octavel {
 
 namespace {
@@ -126,9 +128,15 @@ std::string resourceTable(std::string_view id, std::span<const ResourceEntry> en
     appendCLinkageOpening(text, lineEnd);
     appendTableDeclarations(text, id, lineEnd);
     appendCLinkageClosing(text, lineEnd);
+    // A size less the 0 that a file listed without one lacks would lose its last byte.
     for (const ResourceEntry& entry : entries) {
-        text.append("#include \"").append(resourceArrayName(id, entry.index)).append(".h\"");
-        text.append(lineEnd);
+        const std::string array = resourceArrayName(id, entry.index);
+        text.append("#include \"").append(array).append(".h\"").append(lineEnd);
+        text.append("#ifndef ").append(nulTerminatedMacro(array)).append(lineEnd);
+        text.append("#error \"").append(array);
+        text.append(".h declares no 0 after the bytes: list the file with --c-string, or with "
+                    "--c-array --nul\"");
+        text.append(lineEnd).append("#endif").append(lineEnd);
     }
     // C before C23 has no empty initializer: an empty bundle's table holds one entry it does not
     // count.

@@ -4,8 +4,10 @@
 #include "conversion/os/source_file.h"
 #include "support/cli_runner.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace octavel {
 namespace {
@@ -260,6 +262,51 @@ TEST_F(CliResources, TakesRelativeNamesFromTheCurrentFolder)
                   resourceTable("ui", std::vector<ResourceEntry>{{example.path, 0}}, "\n"))
             << example.base << " " << example.asset;
     }
+}
+
+// The table takes each size as the array's less the 0 after the bytes: a file listed without
+// that 0 fails to compile rather than lose its last byte.
+TEST_F(CliResources, RefusesToCompileAFileListedWithoutItsZero)
+{
+    const std::string file = directory.file("hello");
+    writeFile(file, "hello");
+    ASSERT_EQ(runCli({"--c-array=ui_0", "--header=" + directory.file("ui_0.h"), file,
+                      directory.file("ui_0.c")},
+                     directory)
+                  .exitCode,
+              0);
+    ASSERT_EQ(
+        runCli({"--resources=ui", "--base", directory.path().string(), table, file}, directory)
+            .exitCode,
+        0);
+    const std::string out = directory.file("out");
+    EXPECT_NE(runProgram({"gcc", "-c", table, "-o", directory.file("table.o")}, out), 0);
+    EXPECT_NE(readFile(out).find("ui_0.h declares no 0 after the bytes: list the file with "
+                                 "--c-string, or with --c-array --nul"),
+              std::string::npos)
+        << readFile(out);
+}
+
+// With --keep-same-header, the bundle's header, which no list of files changes, keeps its
+// time, so that the files that include it are not compiled again.
+TEST_F(CliResources, KeepsTheSameHeaderWhenAsked)
+{
+    writeFile(assets, "a");
+    const std::vector<std::string> arguments = {
+        "--resources=ui",          "--keep-same-header", "--base",
+        directory.path().string(), "--header=" + header, table};
+    ASSERT_EQ(runCli(arguments, directory).exitCode, 0);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, header.c_str(), old, 0), 0);
+    std::vector<std::string> more = arguments;
+    more.push_back(assets);
+    const testing::CliResult written = runCli(more, directory);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    struct stat status {};
+    ASSERT_EQ(::stat(header.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(readFile(table),
+              resourceTable("ui", std::vector<ResourceEntry>{{"assets", 0}}, "\r\n"));
 }
 
 TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)

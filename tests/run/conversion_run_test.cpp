@@ -373,6 +373,7 @@ TEST_F(HeaderRun, WritesTheDefinitionAndTheHeaderWithTheArraysSize)
         // The size counts the 0 after the bytes, and the type is the definition's.
         {likeXxd,
          "#ifndef OCTAVEL_DECLARES_asset\n#define OCTAVEL_DECLARES_asset\n#include <stddef.h>\n"
+         "#define OCTAVEL_NUL_TERMINATED_asset\n"
          "#ifdef __cplusplus\nextern \"C\" unsigned char asset[3];\n"
          "extern \"C\" size_t asset_len;\n#else\nextern unsigned char asset[3];\n"
          "extern size_t asset_len;\n#endif\n#else\nextern unsigned char asset[3];\n#endif\n"},
