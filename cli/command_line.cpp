@@ -701,22 +701,22 @@ lists what is there.
                        definition as without it and does not include FILE; both
                        are replaced at the end, neither on a failure. Not with
                        --static
-  --keep-same-header   leave a FILE that holds the same text already as it is,
+  --keep-same-header   where FILE holds that text already, leave it untouched,
                        its time too, so that the files that include it are not
                        compiled again; for build tools that see whether an
-                       output changed (Ninja's restat, CMake's BYPRODUCTS).
-                       make would run the rule again each time
+                       output changed (Ninja's restat, CMake's BYPRODUCTS). A
+                       plain make rule would run again each time
 An empty SOURCE gives an array of one 0 byte and NAME_len 0, and --c-array
 takes only a value prefix that ends in 0x. A NAME given must be a C identifier,
 no keyword, not main, no macro gcc predefines (linux, unix), none of the
 compilers' own (__x, _X, a__b, x_) and, but with --static, no name of the C
-library (time, stat), which the array would take over. Made of a file name it is
-always one a program can use: every byte but A-Z, a-z, 0-9 and _ a _, a run of
-_ one _, a _ at either end dropped, and data_ in front of a leading digit
-(my-logo.v2.png: my_logo_v2_png, 3d.bin: data_3d_bin, .Xresources:
-Xresources). A name left empty is data; one that a NAME given could not be, a
-name or symbol of the C library (stdin, errno, NULL, assert, stat, ...), or
-one whose NAME_len is, gets %s at its end (/dev/stdin: stdin%s).
+library (time, stat), which the array would take over. Made of a file name it
+is always one a program can use: every byte but A-Z, a-z, 0-9 and _ a _, a run
+of _ one _, a _ at either end dropped, and data_ in front of a leading digit
+(my-logo.v2.png: my_logo_v2_png, 3d.bin: data_3d_bin, .Xresources: Xresources).
+A name left empty is data; one that a NAME given could not be, a name or symbol
+of the C library (stdin, errno, NULL, assert, stat, ...), or one whose NAME_len
+is, gets %s at its end (/dev/stdin: stdin%s).
 
 )",
                        {suffix, suffix});

@@ -152,6 +152,11 @@ function(_octavel_check_path problem what path)
     # CMake takes ";" for a list, a backslash for a folder and "$<" for an expression; make and
     # Ninja take "$(" for a variable and "|" for a separator of their own, and neither they nor the
     # list of names that octavel-cli reads carry a line break.
+    if(path MATCHES ";" AND path MATCHES "[][]")
+        message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \";\": CMake joins the names "
+                            "of a list between a \"[\" and a \"]\" that no name closes; rename "
+                            "the file with the lone bracket.")
+    endif()
     if(path MATCHES "[;\\\\|\n\r]|\\$[(<]")
         message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \";\", a backslash, \"|\", "
                             "\"$(\", \"$<\" or a line break, which CMake or the build tools take "

@@ -1,6 +1,8 @@
 # octavel_add_resources(<target> NAME <id> [BASE <dir>] FILES <file>...
 #                       [FORM array|string] [ALIGN n] [NUL])
 #
+# NUL is taken and changes nothing: a 0 follows every file's bytes.
+#
 # Bundles FILES for one lookup by path: "<id>.h" declares struct octavel_resource, the table
 # <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
 # sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of

@@ -6,7 +6,7 @@
 #include "conversion/format/listing_settings.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/run/run_outcome.h"
-#include "conversion/run/run_targets.h"
+#include "conversion/run/unchanged_target.h"
 
 #include <string>
 

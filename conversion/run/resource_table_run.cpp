@@ -95,7 +95,7 @@ std::optional<RunOutcome> readNameList(const std::string& name, NameConvention c
 }
 
 // What the table says of each file, and where each lies.
-struct MeasuredFiles {
+struct FoundFiles {
     std::vector<ResourceEntry> entries;   // sorted by path
     std::vector<FileIdentity> identities; // in the order the files were given
 };
@@ -119,9 +119,9 @@ std::optional<RunOutcome> makeAbsolute(std::filesystem::path& path,
     return std::nullopt;
 }
 
-std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
-                                       const std::vector<std::string>& names,
-                                       const CancelFlag* cancel, MeasuredFiles& measured)
+std::optional<RunOutcome> lookUpFiles(const ResourceTableRequest& request,
+                                      const std::vector<std::string>& names,
+                                      const CancelFlag* cancel, FoundFiles& found)
 {
     const std::string baseName = request.baseFolder.empty() ? "." : request.baseFolder;
     std::filesystem::path base(baseName);
@@ -148,15 +148,15 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
         if (!regular.file) {
             return outcome(Result::Failed, messages::sourceNotMeasured(name, regular.error));
         }
-        measured.entries.push_back({std::move(*path), index});
-        measured.identities.push_back(regular.file->identity);
+        found.entries.push_back({std::move(*path), index});
+        found.identities.push_back(regular.file->identity);
     }
-    std::sort(measured.entries.begin(), measured.entries.end(),
+    std::sort(found.entries.begin(), found.entries.end(),
               [](const ResourceEntry& a, const ResourceEntry& b) { return a.path < b.path; });
     const auto twin = std::adjacent_find(
-        measured.entries.begin(), measured.entries.end(),
+        found.entries.begin(), found.entries.end(),
         [](const ResourceEntry& a, const ResourceEntry& b) { return a.path == b.path; });
-    if (twin != measured.entries.end()) {
+    if (twin != found.entries.end()) {
         return outcome(Result::Failed, messages::samePath(names[twin->index],
                                                           names[(twin + 1)->index], twin->path));
     }
@@ -168,7 +168,7 @@ std::optional<RunOutcome> measureFiles(const ResourceTableRequest& request,
 std::optional<std::string> replacedInput(const std::string& target,
                                          const ResourceTableRequest& request,
                                          const std::vector<std::string>& names,
-                                         const MeasuredFiles& measured)
+                                         const FoundFiles& found)
 {
     const std::optional<FileIdentity> written =
         identityOfRunName(target, request.convention, STDOUT_FILENO);
@@ -178,8 +178,8 @@ std::optional<std::string> replacedInput(const std::string& target,
             return messages::targetReplacesList(target, list);
         }
     }
-    for (std::size_t index = 0; index < measured.identities.size(); ++index) {
-        if (wouldOverwriteSource(measured.identities[index], written)) {
+    for (std::size_t index = 0; index < found.identities.size(); ++index) {
+        if (wouldOverwriteSource(found.identities[index], written)) {
             return messages::targetReplacesSource(target, names[index]);
         }
     }
@@ -204,13 +204,13 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
             return std::move(*failed);
         }
     }
-    MeasuredFiles measured;
-    if (std::optional<RunOutcome> failed = measureFiles(request, names, control.cancel, measured)) {
+    FoundFiles found;
+    if (std::optional<RunOutcome> failed = lookUpFiles(request, names, control.cancel, found)) {
         return std::move(*failed);
     }
-    std::optional<std::string> replaced = replacedInput(targetName, request, names, measured);
+    std::optional<std::string> replaced = replacedInput(targetName, request, names, found);
     if (!replaced && withHeader) {
-        replaced = replacedInput(headerName, request, names, measured);
+        replaced = replacedInput(headerName, request, names, found);
     }
     if (replaced) {
         return outcome(Result::Refused, std::move(*replaced));
@@ -240,7 +240,7 @@ RunOutcome runTable(const ResourceTableRequest& request, const RunControl& contr
                               ? DescriptorSink::Writeback::AtOnce
                               : DescriptorSink::Writeback::WhenTheSystemChooses);
     if (const std::error_code error =
-            writer.write(resourceTable(request.id, measured.entries, lineEnd))) {
+            writer.write(resourceTable(request.id, found.entries, lineEnd))) {
         return failedOrCancelled(messages::targetNotWritten(targetName, error), control.cancel,
                                  cancelled);
     }

@@ -5,7 +5,7 @@
 #include "conversion/base/run_failure.h"
 #include "conversion/os/standard_streams.h"
 #include "conversion/run/run_outcome.h"
-#include "conversion/run/run_targets.h"
+#include "conversion/run/unchanged_target.h"
 
 #include <cstdint>
 #include <functional>

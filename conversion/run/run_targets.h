@@ -6,6 +6,7 @@
 #include "conversion/os/standard_streams.h"
 #include "conversion/os/target_file.h"
 #include "conversion/run/run_outcome.h"
+#include "conversion/run/unchanged_target.h"
 
 #include <optional>
 #include <string>
@@ -40,13 +41,6 @@ RunOutcome notCreated(const std::string& name, const std::error_code& error,
 struct CommitFailure {
     std::error_code error;
     const std::string* name;
-};
-
-// What becomes of a target whose file holds already what the run wrote.
-enum class UnchangedTarget {
-    Replace,
-    // Left as it is, its time too, so that build tools see nothing new to compile.
-    Keep,
 };
 
 // `secondText` written into the second target, and then both targets replaced, or neither: all
