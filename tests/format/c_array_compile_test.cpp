@@ -477,6 +477,33 @@ TEST(CStringDeclaration, LeavesTheLongLiteralWarningOnForTheIncluder)
     EXPECT_NE(readFile(log).find("overlength-strings"), std::string::npos) << readFile(log);
 }
 
+// MSVC keeps __cplusplus at 199711L without /Zc:__cplusplus: the alignment follows _MSVC_LANG,
+// as a preprocessor that gives both so sees it.
+TEST(CArrayAlignment, FollowsTheStandardThatMsvcNames)
+{
+    testing::TemporaryDirectory directory;
+    writeFile(directory.file("asset.bin"), "bytes");
+    ASSERT_EQ(runCli({"--c-array=asset", "--align=64", directory.file("asset.bin"),
+                      directory.file("asset.h")},
+                     directory)
+                  .exitCode,
+              0);
+    const struct {
+        const char* standard;
+        bool aligned;
+    } cases[] = {{"-D_MSVC_LANG=201402L", true}, {"-D_MSVC_LANG=199711L", false}};
+    for (const auto& example : cases) {
+        const std::string out = directory.file("preprocessed");
+        ASSERT_EQ(runProgram({"g++", "-x", "c++", "-std=c++98", example.standard, "-E", "-P",
+                              directory.file("asset.h")},
+                             out),
+                  0)
+            << readFile(out);
+        EXPECT_EQ(readFile(out).find("alignas(64)") != std::string::npos, example.aligned)
+            << example.standard;
+    }
+}
+
 // A file may include a text or its header twice, and both; a second text of the same name but
 // another size fails to compile instead of vanishing behind the first one's guard.
 TEST(CArrayGuard, TakesATextTwiceButNoOtherOfTheSameNameAndAnotherSize)
