@@ -209,6 +209,15 @@ Problem setResources(Reading& reading, std::string_view name, std::string_view t
     if (!isUsableArrayName(text)) {
         return translated("%s is not a C identifier a program can use", {quoted(text)});
     }
+    // The table's names link from every file of the program, and would stand in for the
+    // library's own (error_message_count).
+    for (const std::string_view suffix : {"_resources", "_count", "_find"}) {
+        const std::string symbol = std::string(text).append(suffix);
+        if (isCLibraryName(symbol)) {
+            return translated("%s would name the table's %s, which is a name of the C library",
+                              {quoted(text), symbol});
+        }
+    }
     if (reading.resourcesId && *reading.resourcesId != text) {
         return givenTwice(name, *reading.resourcesId, text);
     }

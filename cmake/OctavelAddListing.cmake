@@ -62,6 +62,10 @@ function(_octavel_definition_extension variable target problem remedy)
     set(target_languages "")
     get_target_property(target_sources "${target}" SOURCES)
     foreach(target_source IN LISTS target_sources)
+        # A source of a generator expression has no properties before generation.
+        if(target_source MATCHES "\\$<")
+            continue()
+        endif()
         get_source_file_property(source_language "${target_source}" LANGUAGE)
         if(source_language STREQUAL "C" OR
            (NOT source_language AND target_source MATCHES "\\.c$"))
@@ -81,6 +85,22 @@ function(_octavel_definition_extension variable target problem remedy)
     else()
         message(FATAL_ERROR "${problem}: the folder enables neither C nor CXX, one of which "
                             "compiles the bytes${remedy}.")
+    endif()
+endfunction()
+
+# _octavel_check_alignment(<problem> <value>): ALIGN as octavel-cli takes it, decimal or after 0x,
+# a power of two up to 4096, or CMake stops, rather than the build.
+function(_octavel_check_alignment problem value)
+    set(power OFF)
+    if(value MATCHES "^([1-9][0-9]?[0-9]?[0-9]?|0[xX]0*[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F])$")
+        math(EXPR number "${value}")
+        math(EXPR rest "${number} & (${number} - 1)")
+        if(number GREATER 0 AND number LESS_EQUAL 4096 AND rest EQUAL 0)
+            set(power ON)
+        endif()
+    endif()
+    if(NOT power)
+        message(FATAL_ERROR "${problem}: ALIGN is ${value}, not a power of two up to 4096.")
     endif()
 endfunction()
 
@@ -162,6 +182,12 @@ function(_octavel_check_path problem what path)
                             "\"$(\", \"$<\" or a line break, which CMake or the build tools take "
                             "for their own; give it a name without them.")
     endif()
+    # The commands run in /bin/sh, which CMake leaves these to: a pattern of other files' names.
+    if(path MATCHES "[][?]")
+        message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \"?\", \"[\" or \"]\", which "
+                            "the shell that runs the build's commands takes for a pattern of "
+                            "other files' names; give it a name without them.")
+    endif()
     # A Makefile's rule takes ":" for its own and ends a name at a tab or a blank at its end.
     if(CMAKE_GENERATOR STREQUAL "Unix Makefiles" AND path MATCHES "[:\t]|[ ]$")
         message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \":\" or a tab, or ends in a "
@@ -179,8 +205,11 @@ function(_octavel_check_unhidden problem target included)
     set(folders "")
     foreach(source IN LISTS sources)
         # Generated sources, the listings' own among them, stand beside their own headers.
+        if(source MATCHES "\\$<")
+            continue()
+        endif()
         get_source_file_property(generated "${source}" TARGET_DIRECTORY "${target}" GENERATED)
-        if(NOT source MATCHES "\\$<" AND NOT generated)
+        if(NOT generated)
             cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}")
             cmake_path(GET source PARENT_PATH folder)
             list(APPEND folders "${folder}")
@@ -300,6 +329,9 @@ function(octavel_add_listing target)
                             "compiled once and every file includes their declaration.")
     endif()
     # octavel-cli would refuse it only when the build runs.
+    if(DEFINED arg_ALIGN)
+        _octavel_check_alignment("${problem}" "${arg_ALIGN}")
+    endif()
     if(arg_BYTES_PER_LINE MATCHES "^[0-9]+$" AND
        (arg_BYTES_PER_LINE LESS 1 OR arg_BYTES_PER_LINE GREATER 4096))
         message(FATAL_ERROR "${problem}: BYTES_PER_LINE is ${arg_BYTES_PER_LINE}, not 1 to 4096.")

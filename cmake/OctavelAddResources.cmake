@@ -143,6 +143,7 @@ function(octavel_add_resources target)
     # that 0, which an empty file's array of one 0 byte needs too.
     set(options "--nul")
     if(DEFINED arg_ALIGN)
+        _octavel_check_alignment("${problem}" "${arg_ALIGN}")
         list(APPEND options "--align=${arg_ALIGN}")
     endif()
     set(base "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -182,8 +183,16 @@ function(octavel_add_resources target)
         endforeach()
     endif()
 
-    # octavel-cli refuses to give a file's array or its count a name of the C library.
+    # octavel-cli refuses to give a file's array or its count, or the table's names, a name of
+    # the C library.
     _octavel_c_library_names(library)
+    foreach(suffix IN ITEMS resources count find)
+        if("${arg_NAME}_${suffix}" IN_LIST library)
+            message(FATAL_ERROR "${problem}: NAME \"${arg_NAME}\" would name the table's "
+                                "${arg_NAME}_${suffix}, which is a name of the C library; give "
+                                "another NAME.")
+        endif()
+    endforeach()
     list(FILTER library INCLUDE REGEX "^${arg_NAME}_(0|[1-9][0-9]*)(_len)?$")
     foreach(symbol IN LISTS library)
         string(REGEX REPLACE "^${arg_NAME}_([0-9]+).*" "\\1" index "${symbol}")
@@ -265,6 +274,8 @@ function(octavel_add_resources target)
     if(NOT listed STREQUAL old_listed)
         file(WRITE "${list_file}" "${listed}")
     endif()
+    # Made by configuring alone: should it go, the build configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
 
     set(table "${folder}/${arg_NAME}_table.${extension}")
     set(header "${include_folder}/${arg_NAME}.h")

@@ -317,6 +317,11 @@ TEST_F(CliResources, RejectsOptionsThatMakeNoSenseAsUsageErrors)
     } cases[] = {
         {{"--resources=int", table}, "'int' is not a C identifier a program can use"},
         {{"--resources", "my-ui", table}, "'my-ui' is not a C identifier a program can use"},
+        {{"--resources=error_message", table},
+         "'error_message' would name the table's error_message_count, which is a name of the C "
+         "library"},
+        {{"--resources=inet6_opt", table},
+         "'inet6_opt' would name the table's inet6_opt_find, which is a name of the C library"},
         {{"--resources=ui"}, "missing TARGET"},
         {{"--resources=ui", "--c-array", table},
          "option '--c-array' does not apply to --resources"},

@@ -164,6 +164,9 @@ enable_language(C)\noctavel_add_resources(user NAME ui FILES a.png)|--c-string=u
 enable_language(C)\nset(CMAKE_C_COMPILER_ID MSVC)\noctavel_add_resources(user NAME ui FILES a.png)|--c-array=ui_0
 enable_language(C)\noctavel_add_resources(user NAME M_PI FILES a.png b.png)|--c-string=M_PI_1
 enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME time HEADER_ONLY STATIC)|--c-array=time --static
+enable_language(C)\noctavel_add_resources(user NAME ui ALIGN 0x40 FILES a.png)|--align=0x40
+enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME logo ALIGN 4096)|--align=4096
+enable_language(C)\nset_source_files_properties(other.c PROPERTIES GENERATED ON)\ntarget_sources(user PRIVATE $<$<BOOL:1>:other.c>)\noctavel_add_resources(user NAME ui FILES a.png)|--c-string=ui_0
 EOF
 
 # Wrong calls stop at configure time and say why.
@@ -189,6 +192,12 @@ octavel_add_resources(user NAME ui_ FILES a.png)|NAME "ui_" is one the compilers
 octavel_add_resources(user NAME M_PI FILES a.png b.png c.png)|octavel_add_resources(user): M_PI_2, a name of the bytes of a file, is one of the C library, which they would take from it; give another NAME.
 enable_language(C)\nfile(WRITE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.h "")\ntarget_sources(user PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.c)\noctavel_add_resources(user NAME ui FILES a.png)|/src/ui.h instead of the generated header; give another NAME.
 enable_language(C)\nfile(WRITE ${CMAKE_CURRENT_BINARY_DIR}/src/logo.h "")\ntarget_sources(user PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/src/ui.c)\noctavel_add_listing(user SOURCE a.png NAME logo)|octavel_add_listing(user): #include "logo.h" would find
+octavel_add_resources(user NAME error_message FILES a.png)|octavel_add_resources(user): NAME "error_message" would name the table's error_message_count, which is a name of the C library; give another NAME.
+octavel_add_resources(user NAME ui ALIGN 3 FILES a.png)|octavel_add_resources(user): ALIGN is 3, not a power of two up to 4096.
+octavel_add_resources(user NAME ui ALIGN 8192 FILES a.png)|octavel_add_resources(user): ALIGN is 8192, not a power of two up to 4096.
+octavel_add_resources(user NAME ui ALIGN abc FILES a.png)|octavel_add_resources(user): ALIGN is abc, not a power of two up to 4096.
+octavel_add_resources(user NAME ui ALIGN 0 FILES a.png)|octavel_add_resources(user): ALIGN is 0, not a power of two up to 4096.
+octavel_add_resources(user NAME ui FILES "a?.png")|holds a "?", "[" or "]", which the shell that runs the build's commands takes for a pattern of other files' names; give it a name without them.
 octavel_add_resources(user NAME ui FILES a.png NAME other)|octavel_add_resources(user): NAME is given twice.
 octavel_add_resources(user NAME ui BASE FILES a.png)|octavel_add_resources(user): BASE needs a value.
 octavel_add_resources(user NAME ui BASE "" FILES a.png)|octavel_add_resources(user): BASE must not be empty.
