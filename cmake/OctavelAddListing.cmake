@@ -92,7 +92,7 @@ endfunction()
 # a power of two up to 4096, or CMake stops, rather than the build.
 function(_octavel_check_alignment problem value)
     set(power OFF)
-    if(value MATCHES "^([1-9][0-9]?[0-9]?[0-9]?|0[xX]0*[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F])$")
+    if(value MATCHES "^(0*[1-9][0-9]?[0-9]?[0-9]?|0[xX]0*[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F])$")
         math(EXPR number "${value}")
         math(EXPR rest "${number} & (${number} - 1)")
         if(number GREATER 0 AND number LESS_EQUAL 4096 AND rest EQUAL 0)
@@ -173,9 +173,9 @@ function(_octavel_check_path problem what path)
     # Ninja take "$(" for a variable and "|" for a separator of their own, and neither they nor the
     # list of names that octavel-cli reads carry a line break.
     if(path MATCHES ";" AND path MATCHES "[][]")
-        message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \";\": CMake joins the names "
-                            "of a list between a \"[\" and a \"]\" that no name closes; rename "
-                            "the file with the lone bracket.")
+        message(FATAL_ERROR "${problem}: ${what} \"${path}\" is several names that CMake joined "
+                            "into one: a \"[\" without its \"]\" joins the names after it, up to "
+                            "a \"]\" or the end; rename the file with the lone bracket.")
     endif()
     if(path MATCHES "[;\\\\|\n\r]|\\$[(<]")
         message(FATAL_ERROR "${problem}: ${what} \"${path}\" holds a \";\", a backslash, \"|\", "

@@ -1,8 +1,6 @@
 # octavel_add_resources(<target> NAME <id> [BASE <dir>] FILES <file>...
 #                       [FORM array|string] [ALIGN n] [NUL])
 #
-# NUL is taken and changes nothing: a 0 follows every file's bytes.
-#
 # Bundles FILES for one lookup by path: "<id>.h" declares struct octavel_resource, the table
 # <id>_resources of the files' paths inside BASE (the calling folder unless given), bytes and
 # sizes, sorted by path, <id>_count and <id>_find(path). Each file's bytes are a definition of
@@ -11,7 +9,8 @@
 # MSVC compiles them, and compiled alone; `octavel-cli --resources` writes the table, which takes
 # each size from the file's header and is compiled again only when a size or the list of files
 # changes.
-# Relative FILES and BASE are taken from the calling folder; FILES may be empty.
+# Relative FILES and BASE are taken from the calling folder; FILES may be empty. NUL is taken and
+# changes nothing: a 0 follows every file's bytes.
 # <id> must be unique among the bundles and listings of one program: two libraries with bundles
 # of one NAME linked into one program would share one table. CMake stops where a listing of the
 # target would define one of the bundle's symbols, and where octavel-cli would refuse a name.
@@ -31,14 +30,15 @@ endif()
 # array, but that of a last one moved into a place left free: the build lists and compiles
 # those alone again.
 function(_octavel_keep_places out old files)
-    # Sets and places as variables, named by a hash of each file: IN_LIST and list(INSERT)
-    # would make thousands of files take seconds. An empty place is one left free.
+    # Sets, places and free places as variables, named by a hash of each file or by number:
+    # IN_LIST, list(INSERT) and list(POP_FRONT) would make thousands of files take seconds. An
+    # empty place is one left free.
     foreach(file IN LISTS files)
         string(MD5 key "${file}")
         set(wanted_${key} 1)
     endforeach()
     set(count 0)
-    set(free "")
+    set(free_count 0)
     foreach(file IN LISTS old)
         string(MD5 key "${file}")
         set(place_${count} "")
@@ -46,17 +46,19 @@ function(_octavel_keep_places out old files)
             set(place_${count} "${file}")
             set(placed_${key} 1)
         else()
-            list(APPEND free ${count})
+            set(free_${free_count} ${count})
+            math(EXPR free_count "${free_count} + 1")
         endif()
         math(EXPR count "${count} + 1")
     endforeach()
+    set(free_next 0)
     foreach(file IN LISTS files)
         string(MD5 key "${file}")
         if(NOT DEFINED placed_${key})
             set(placed_${key} 1)
-            if(NOT free STREQUAL "")
-                list(POP_FRONT free place)
-                set(place_${place} "${file}")
+            if(free_next LESS free_count)
+                set(place_${free_${free_next}} "${file}")
+                math(EXPR free_next "${free_next} + 1")
             else()
                 set(place_${count} "${file}")
                 math(EXPR count "${count} + 1")
@@ -64,7 +66,9 @@ function(_octavel_keep_places out old files)
         endif()
     endforeach()
     # Places still free take the last files, from the end; free ones at the end go.
-    foreach(place IN LISTS free)
+    while(free_next LESS free_count)
+        set(place ${free_${free_next}})
+        math(EXPR free_next "${free_next} + 1")
         while(count GREATER 0)
             math(EXPR last "${count} - 1")
             if(NOT "${place_${last}}" STREQUAL "")
@@ -78,7 +82,7 @@ function(_octavel_keep_places out old files)
         math(EXPR last "${count} - 1")
         set(place_${place} "${place_${last}}")
         set(count ${last})
-    endforeach()
+    endwhile()
     set(placed "")
     if(count GREATER 0)
         math(EXPR last "${count} - 1")
@@ -155,6 +159,10 @@ function(octavel_add_resources target)
     set(files "")
     set(paths "")
     foreach(file IN LISTS arg_FILES)
+        # An empty name, as of a stray ";", would be the calling folder.
+        if(file STREQUAL "")
+            message(FATAL_ERROR "${problem}: FILES holds an empty name.")
+        endif()
         cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
         _octavel_check_path("${problem}" "the file" "${file}")
         cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${base}" OUTPUT_VARIABLE path)

@@ -307,7 +307,8 @@ std::string cArrayHeader(const CArrayDeclaration& declaration, std::string_view 
     appendGuardOpening(text, declaration, Guarded::Header, lineEnd);
     // What a table of many files checks: it takes the size of the bytes as the array's less
     // the 0.
-    if (declaration.form == CArrayDeclaration::Form::StringLiterals || declaration.appendNul) {
+    if (declaration.form == CArrayDeclaration::Form::StringLiterals ||
+        needsTrailingZero(declaration, byteCount)) {
         text.append("#define ").append(nulTerminatedMacro(declaration.name)).append(lineEnd);
     }
     appendDeclarations(text, declaration, elements, lineEnd);

@@ -128,7 +128,7 @@ std::string resourceTable(std::string_view id, std::span<const ResourceEntry> en
     appendCLinkageOpening(text, lineEnd);
     appendTableDeclarations(text, id, lineEnd);
     appendCLinkageClosing(text, lineEnd);
-    // A size less the 0 that a file listed without one lacks would lose its last byte.
+    // Each size is the array's less its 0: an array without that 0 would lose its last byte.
     for (const ResourceEntry& entry : entries) {
         const std::string array = resourceArrayName(id, entry.index);
         text.append("#include \"").append(array).append(".h\"").append(lineEnd);

@@ -240,12 +240,18 @@ TEST_F(CliResources, TakesRelativeNamesFromTheCurrentFolder)
     const struct {
         std::string base;
         std::string asset;
-    } linked[] = {{link, "a.txt"}, {".", link + "/a.txt"}, {"..", "../link/a.txt"}};
+        std::string path;
+    } linked[] = {{link, "a.txt", "a.txt"},
+                  {".", link + "/a.txt", "a.txt"},
+                  {"..", "../link/a.txt", "link/a.txt"}};
     for (const auto& example : linked) {
         const testing::CliResult result =
             runCli({"--resources=ui", "--base", example.base, "--line-end=lf", "-", example.asset},
                    directory, testing::CliSetup{.folder = link});
         EXPECT_EQ(result.exitCode, 0) << example.base << " " << example.asset << ": " << result.err;
+        EXPECT_EQ(result.out,
+                  resourceTable("ui", std::vector<ResourceEntry>{{example.path, 0}}, "\n"))
+            << example.base << " " << example.asset;
     }
     for (const auto& example : cases) {
         const testing::CliResult result =
@@ -379,6 +385,8 @@ TEST_F(CliResources, FailsWithoutTouchingTheOldTable)
          messages::sourceNotOpened(directory.file("no list"),
                                    std::make_error_code(std::errc::no_such_file_or_directory))},
         {{"--files-from", list, "--files-from", nulList, table}, messages::nulInList(nulList, 3)},
+        // Refused at the first NUL, without reading on.
+        {{"--files-from", "/dev/zero", table}, messages::nulInList("/dev/zero", 1)},
         {{assets + "/./a.txt", assets + "/b.txt", file},
          messages::targetReplacesSource(assets + "/./a.txt", file)},
         {{"--files-from", list, list}, messages::targetReplacesList(list, list)},

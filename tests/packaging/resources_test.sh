@@ -165,6 +165,7 @@ enable_language(C)\nset(CMAKE_C_COMPILER_ID MSVC)\noctavel_add_resources(user NA
 enable_language(C)\noctavel_add_resources(user NAME M_PI FILES a.png b.png)|--c-string=M_PI_1
 enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME time HEADER_ONLY STATIC)|--c-array=time --static
 enable_language(C)\noctavel_add_resources(user NAME ui ALIGN 0x40 FILES a.png)|--align=0x40
+enable_language(C)\noctavel_add_resources(user NAME ui ALIGN 064 FILES a.png)|--align=064
 enable_language(C)\noctavel_add_listing(user SOURCE a.png NAME logo ALIGN 4096)|--align=4096
 enable_language(C)\nset_source_files_properties(other.c PROPERTIES GENERATED ON)\ntarget_sources(user PRIVATE $<$<BOOL:1>:other.c>)\noctavel_add_resources(user NAME ui FILES a.png)|--c-string=ui_0
 EOF
@@ -198,6 +199,9 @@ octavel_add_resources(user NAME ui ALIGN 8192 FILES a.png)|octavel_add_resources
 octavel_add_resources(user NAME ui ALIGN abc FILES a.png)|octavel_add_resources(user): ALIGN is abc, not a power of two up to 4096.
 octavel_add_resources(user NAME ui ALIGN 0 FILES a.png)|octavel_add_resources(user): ALIGN is 0, not a power of two up to 4096.
 octavel_add_resources(user NAME ui FILES "a?.png")|holds a "?", "[" or "]", which the shell that runs the build's commands takes for a pattern of other files' names; give it a name without them.
+octavel_add_resources(user NAME ui FILES "a[1].png")|holds a "?", "[" or "]", which the shell
+octavel_add_resources(user NAME ui FILES "a[.png" b.png)|is several names that CMake joined into one: a "[" without its "]" joins the names after it, up to a "]" or the end; rename the file with the lone bracket.
+octavel_add_resources(user NAME ui FILES a.png "" b.png)|octavel_add_resources(user): FILES holds an empty name.
 octavel_add_resources(user NAME ui FILES a.png NAME other)|octavel_add_resources(user): NAME is given twice.
 octavel_add_resources(user NAME ui BASE FILES a.png)|octavel_add_resources(user): BASE needs a value.
 octavel_add_resources(user NAME ui BASE "" FILES a.png)|octavel_add_resources(user): BASE must not be empty.
