@@ -375,7 +375,7 @@ function(octavel_add_listing target)
     _octavel_claim_names("${problem}" "${target}" "${arg_NAME}" LISTING)
 
     # A folder per target: two targets may list the same file under the same name. Only its
-    # include/ is searched, so the definitions and the header's first copy stay out of sight.
+    # include/ is searched, so the definitions, and FORM incbin's first header, stay out of sight.
     set(folder "${CMAKE_CURRENT_BINARY_DIR}/octavel_listings/${target}")
     set(include_folder "${folder}/include")
     set(included "${arg_NAME}.h")
@@ -433,20 +433,26 @@ function(octavel_add_listing target)
             # Only the header is made at build time, of the count that the listing would have.
             set(listing /dev/null)
         endif()
-        # octavel-cli replaces what it writes, so the header reaches include/ only when it
-        # differs, and keeps its time otherwise: Ninja, told by BYPRODUCTS, looks at it again
-        # after the command, and the Makefiles compile in a make run after the one of the command.
+        # The header keeps its time while its text stays (--keep-same-header), so that the
+        # files that include it compile again only for a new size: Ninja, told by BYPRODUCTS,
+        # looks at it again after the command, and the Makefiles compile in a make run after
+        # the one of the command. FORM incbin's only output is the header, which must then be
+        # new: a first one is copied into include/ where it differs.
         set(first_header "${folder}/${arg_NAME}.h")
         _octavel_quote_argument(quoted_definition "${listing}")
         _octavel_quote_argument(quoted_first_header "${first_header}")
-        _octavel_quote_argument(header_option "--header=${first_header}")
-        string(APPEND command " ${header_option} ${quoted_source} ${quoted_definition}")
-        set(outputs "OUTPUT ${quoted_definition} BYPRODUCTS ${quoted_header}")
         if(form STREQUAL "incbin")
+            _octavel_quote_argument(header_option "--header=${first_header}")
             set(outputs "OUTPUT ${quoted_first_header} BYPRODUCTS ${quoted_header}")
+            set(copy "COMMAND \"${CMAKE_COMMAND}\" -E copy_if_different")
+            string(APPEND copy " ${quoted_first_header} ${quoted_header}")
+        else()
+            _octavel_quote_argument(header_option "--header=${header}")
+            set(header_option "--keep-same-header ${header_option}")
+            set(outputs "OUTPUT ${quoted_definition} BYPRODUCTS ${quoted_header}")
+            set(copy "")
         endif()
-        set(copy "COMMAND \"${CMAKE_COMMAND}\" -E copy_if_different")
-        string(APPEND copy " ${quoted_first_header} ${quoted_header}")
+        string(APPEND command " ${header_option} ${quoted_source} ${quoted_definition}")
         set(generated "${definition}")
     endif()
 
