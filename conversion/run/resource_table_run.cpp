@@ -63,12 +63,7 @@ std::optional<RunOutcome> takeNames(std::string_view text, const std::string& li
 std::optional<RunOutcome> readNameList(const std::string& name, NameConvention convention,
                                        const CancelFlag* cancel, std::vector<std::string>& names)
 {
-    Opened<FileDescriptor> list =
-        namesStandardStream(name, convention)
-            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
-                                                    FileDescriptor::Ownership::Borrowed),
-                                     {}}
-            : openSourceFile(name);
+    Opened<FileDescriptor> list = openRunSource(name, convention);
     if (!list.file) {
         return outcome(Result::Failed, messages::sourceNotOpened(name, list.error));
     }

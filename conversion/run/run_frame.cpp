@@ -3,7 +3,6 @@
 #include "conversion/base/messages.h"
 #include "conversion/os/same_file.h"
 #include "conversion/os/source_change.h"
-#include "conversion/os/source_file.h"
 #include "conversion/run/resource_shortage.h"
 #include "conversion/run/run_targets.h"
 
@@ -57,12 +56,7 @@ RunOutcome runFrame(const RunNames& names, const RunControl& control, const RunB
     }
 
     // The source is opened first, so that a missing source never creates a target.
-    Opened<FileDescriptor> source =
-        namesStandardStream(sourceName, convention)
-            ? Opened<FileDescriptor>{FileDescriptor(STDIN_FILENO,
-                                                    FileDescriptor::Ownership::Borrowed),
-                                     {}}
-            : openSourceFile(sourceName);
+    Opened<FileDescriptor> source = openRunSource(sourceName, convention);
     if (!source.file) {
         return outcome(Result::Failed, messages::sourceNotOpened(sourceName, source.error));
     }

@@ -3,6 +3,7 @@
 #include "conversion/base/messages.h"
 #include "conversion/base/run_failure.h"
 #include "conversion/os/descriptor_names.h"
+#include "conversion/os/source_file.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,14 @@ bool namesSameTarget(const std::string& first, const std::string& second, NameCo
     const std::optional<FileIdentity> secondFile =
         identityOfRunName(second, convention, STDOUT_FILENO);
     return firstFile && secondFile && *firstFile == *secondFile && !firstFile->isStream;
+}
+
+Opened<FileDescriptor> openRunSource(const std::string& name, NameConvention convention)
+{
+    if (namesStandardStream(name, convention)) {
+        return {FileDescriptor(STDIN_FILENO, FileDescriptor::Ownership::Borrowed), {}};
+    }
+    return openSourceFile(name);
 }
 
 Opened<TargetFile> openTarget(const std::string& name, NameConvention convention,

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <system_error>
 
-// The files a run writes, for every kind of run: opened as its names mean them, and replaced
-// together at its end.
+// The files a run reads and writes, for every kind of run: opened as its names mean them, and
+// the written ones replaced together at its end.
 namespace octavel {
 
 // Where a name leads, standard input or output by the descriptor `streamFd`.
@@ -25,6 +25,9 @@ std::optional<FileIdentity> identityOfRunName(const std::string& name, NameConve
 // takes both.
 bool namesSameTarget(const std::string& first, const std::string& second,
                      NameConvention convention);
+
+// A file the run reads: standard input where the name means it, otherwise the file of that name.
+Opened<FileDescriptor> openRunSource(const std::string& name, NameConvention convention);
 
 // On a command line, "-" and names such as /dev/stdout and /dev/fd/N are the process's own
 // descriptors, which the shell opened as the user asked: `>>` appends. `spared` is a file that
