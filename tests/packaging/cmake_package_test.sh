@@ -15,6 +15,7 @@ trap 'rm -rf "$work"' EXIT
 jobs=$(nproc)
 status=0
 fail() { echo "FAILED: $*"; status=1; }
+source "$source_dir/tests/packaging/misuse_calls.sh"
 
 configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }; }
 build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
@@ -228,18 +229,7 @@ else
 fi
 
 # Wrong calls stop at configure time and say why.
-while IFS='|' read -r call message; do
-    misuse=$work/misuse
-    printf '%b\n' "$call" >"$work/call.cmake"
-    if cmake -S "$source_dir/tests/packaging/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
-        >"$work/misuse.log" 2>&1; then
-        fail "accepted: $call"
-    elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
-        fail "$call: the message is not [$message]:"
-        cat "$work/misuse.log"
-    fi
-    rm -rf "$misuse"
-done <<'EOF'
+expect_refused <<'EOF'
 octavel_add_listing(user NAME logo)|octavel_add_listing(user): SOURCE is missing.
 octavel_add_listing(user SOURCE logo.png)|octavel_add_listing(user): NAME is missing.
 octavel_add_listing(user SOURCE logo.png NAME logo LINE_END cr)|octavel_add_listing(user): LINE_END is "cr", not lf or crlf.

@@ -16,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 jobs=$(nproc)
 status=0
 fail() { echo "FAILED: $*"; status=1; }
+source "$source_dir/tests/packaging/misuse_calls.sh"
 
 configure() { cmake "$@" >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }; }
 build() { cmake --build "$1" --parallel "$jobs" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }; }
@@ -171,18 +172,7 @@ enable_language(C)\nset_source_files_properties(other.c PROPERTIES GENERATED ON)
 EOF
 
 # Wrong calls stop at configure time and say why.
-while IFS='|' read -r call message; do
-    misuse=$work/misuse
-    printf '%b\n' "$call" >"$work/call.cmake"
-    if cmake -S "$source_dir/tests/packaging/listing_misuse" -B "$misuse" -DCMAKE_PREFIX_PATH="$prefix" -DCALL="$work/call.cmake" \
-        >"$work/misuse.log" 2>&1; then
-        fail "accepted: $call"
-    elif ! tr -s ' \n' ' ' <"$work/misuse.log" | grep -qF "$message"; then
-        fail "$call: the message is not [$message]:"
-        cat "$work/misuse.log"
-    fi
-    rm -rf "$misuse"
-done <<'EOF'
+expect_refused <<'EOF'
 octavel_add_resources(user NAME ui)|octavel_add_resources(user): FILES is missing.
 octavel_add_resources(user FILES a.png)|octavel_add_resources(user): NAME is missing.
 octavel_add_resources(user NAME my-ui FILES a.png)|octavel_add_resources(user): NAME "my-ui" is not a C identifier.
